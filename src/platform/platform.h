@@ -1,0 +1,94 @@
+#pragma once
+// The machine behind the program: screen, keyboard, clock, random numbers, directories.
+// Real implementations drive the terminal; tests use the doubles in tests/support/.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/text_screen.h"
+
+namespace praxo {
+
+// Keys are texts: one character, or a zero character followed by the scan code.
+namespace keys {
+inline const std::string ENTER = "\r";
+inline const std::string BACKSPACE = "\b";
+inline const std::string ESCAPE = "\x1b";
+inline std::string extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+inline const std::string UP = extended(72);
+inline const std::string DOWN = extended(80);
+inline const std::string LEFT = extended(75);
+inline const std::string RIGHT = extended(77);
+inline const std::string HOME = extended(71);
+inline const std::string END = extended(79);
+inline const std::string PAGE_UP = extended(73);
+inline const std::string PAGE_DOWN = extended(81);
+inline const std::string INSERT = extended(82);
+inline const std::string DELETE = extended(83);
+inline std::string function(int n) { return extended(58 + n); }  // F1 = 59 ... F10 = 68
+}  // namespace keys
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // The next key; waits at most timeoutSeconds (a negative timeout waits for ever).
+    // Returns nothing when no key arrived in time.
+    virtual std::optional<std::string> readKey(double timeoutSeconds) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Time of day in seconds since midnight, with fractions.
+    virtual double timeOfDay() = 0;
+    // Sleeps without spinning.
+    virtual void sleep(double seconds) = 0;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void seed(double seed) = 0;
+    // Uniform in [0, 1).
+    virtual double next() = 0;
+};
+
+class GraphicsScreen;  // platform/graphics.h
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Shows the text screen (real terminal: sends only what changed).
+    virtual void showText(const TextScreen& screen) = 0;
+    // Shows a graphics screen with the text screen's overlay text; default: nothing.
+    virtual void showGraphics(const GraphicsScreen& /*graphics*/, const TextScreen& /*overlay*/) {}
+};
+
+struct Platform {
+    Platform(Keyboard& k, Clock& c, RandomSource& r, Display& d) : keyboard(k), clock(c), random(r), display(d) {}
+    virtual ~Platform() = default;
+
+    TextScreen screen;
+    Keyboard& keyboard;
+    Clock& clock;
+    RandomSource& random;
+    Display& display;
+
+    // The program's current directory (pools, sessions, settings, printer file).
+    std::filesystem::path currentDirectory = ".";
+    // Drive B: the program's data directory (title picture, sample figures).
+    std::filesystem::path driveB;
+    // The text typed after the program's name.
+    std::string commandTail;
+
+    // Shows the screen, then waits for a key.
+    std::string waitKey();
+    // The key waiting, or an empty text when none is waiting.
+    std::string pollKey();
+    // Shows the screen, waits at most `seconds` for a key.
+    std::optional<std::string> waitKeyFor(double seconds);
+    // Pushes the text screen to the display.
+    void refresh() { display.showText(screen); }
+};
+
+}  // namespace praxo

@@ -1,0 +1,62 @@
+#pragma once
+// The loaded exam pool and the question on screen.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "one_based.h"
+
+namespace praxo {
+
+constexpr int QUESTION_SLOTS = 525;
+constexpr int AREA_COUNT = 9;
+constexpr int TEXT_LINE_COUNT = 20;
+constexpr int TEXT_LINE_WIDTH = 61;
+
+struct StudyArea {
+    std::string line;  // the whole area line of the question index
+    std::string code;  // its first three characters
+    std::string name;  // from its fifth character on
+    std::int16_t examQuota = 0;
+};
+
+struct QuestionEntry {
+    std::int32_t textPosition = 0;  // 1-based byte position in the ".qdb" file
+    std::int16_t explanationNumber = 0;
+    std::string correctAnswer;      // "A" to "D"
+    std::string figureRef;          // empty: no figure
+    std::int16_t area = 0;          // 1 to 9; 0 marks an invalid area field
+};
+
+struct PoolIndex {
+    std::string className;
+    std::int16_t questionCount = 0;
+    OneBased<StudyArea, AREA_COUNT> areas;
+    std::int16_t examQuotaTotal = 0;
+    OneBased<QuestionEntry, QUESTION_SLOTS + 1> entries;  // N + 1 is the closing entry
+    OneBased<std::int32_t, 101> explanationPositions;    // 1 to E (+1 closing)
+    std::int16_t explanationCount = 0;
+};
+
+struct PresentedQuestion {
+    std::int16_t number = 0;
+    std::string correctAnswer;
+    std::string figureRef;
+    std::int16_t explanationNumber = 0;
+    std::int16_t area = 0;
+    std::int16_t printedLineCount = 0;
+};
+
+struct PoolState {
+    std::string poolName;    // base name of the chosen pool
+    std::string poolLetter;  // its first character
+    PoolIndex index;
+    PresentedQuestion presented;
+    OneBased<std::string, TEXT_LINE_COUNT> textLines;  // each 61 characters once filled
+    std::int16_t currentTestArea = 1;                  // 10: all nine areas complete
+    std::string areaBanner;
+    std::unique_ptr<std::ifstream> questionText;       // the open ".qdb" file
+};
+
+}  // namespace praxo

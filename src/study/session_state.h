@@ -1,0 +1,55 @@
+#pragma once
+// The learner's progress in the loaded pool.
+#include <cstdint>
+#include <string>
+
+#include "one_based.h"
+#include "pool/pool_state.h"
+
+namespace praxo {
+
+enum ScoreIndicator : std::int16_t {
+    NOT_TRIED = 0,
+    FIRST_TRY_CORRECT = 1,
+    MISSED = -1,
+    RETRY_ONCE = 2,
+    RETRY_CREDITED = 3,
+};
+
+struct AreaTally {
+    std::int16_t weight = 1;
+    std::int16_t tried = 0;
+    std::int16_t credited = 0;
+    std::int16_t percent = 0;
+};
+
+struct SessionStats {
+    std::int16_t questionsInPlay = 0;
+    std::int16_t attempted = 0;
+    std::int16_t firstTryCorrect = 0;
+    std::int16_t credited = 0;
+    std::int16_t attemptedPercent = 0;
+    std::int16_t firstTryPercent = 0;
+    std::int16_t creditedPercent = 0;
+};
+
+struct SessionState {
+    OneBased<std::int16_t, QUESTION_SLOTS> scoreIndicator;
+    OneBased<std::int16_t, AREA_COUNT> answersGiven;
+    OneBased<AreaTally, AREA_COUNT> tallies;
+    SessionStats stats;
+
+    std::int16_t currentQuestionNumber = 0;
+    std::int16_t resumePosition = 0;
+    std::int16_t wrapCount = 0;
+
+    bool sampleTestActive = false;
+    bool writtenTestActive = false;
+    bool manualSelection = false;
+    bool autoWeighted = false;
+    std::int16_t specificArea = 0;
+    bool restartRequested = false;
+    std::string sessionFileName;
+};
+
+}  // namespace praxo

@@ -1,0 +1,26 @@
+#pragma once
+// The one ten-row table behind every menu and entry box, with the menu's shared texts.
+#include <string>
+
+#include "one_based.h"
+
+namespace praxo {
+
+// A text field of the entry box is marked by this single-precision value.
+inline constexpr float TEXT_ROW_MARKER = 0.999f;
+
+struct MenuRow {
+    std::string key;
+    std::string label;
+    std::string entryLabel;
+    float entryValue = 0;
+    std::string entryText;
+};
+
+struct MenuState {
+    OneBased<MenuRow, 10> table;
+    std::string lastKey;      // the key chosen in the last menu, or received by the last key wait
+    std::string menuMessage;  // shown on the next menu's message line
+};
+
+}  // namespace praxo
