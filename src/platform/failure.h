@@ -8,6 +8,9 @@ namespace praxo {
 
 struct Failure {
     int number;
+    // A message of its own for the error screen, for damaged input that the classic
+    // numbering has no message for; empty: the handler's message for `number`.
+    std::string message = {};
 };
 
 // Thrown to end the program from anywhere; only main() catches it.
