@@ -23,7 +23,7 @@ bool runStep(Program& p, FailureSite site, Step&& step) {
             return true;
         } catch (const Failure& f) {
             if (!p.failureHandler) throw;
-            switch (p.failureHandler(p, f.number)) {
+            switch (p.failureHandler(p, f)) {
                 case FailureOutcome::CONTINUE_AFTER:
                     return false;
                 case FailureOutcome::RETRY:

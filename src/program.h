@@ -4,6 +4,8 @@
 // can build as many independent programs as it likes.
 #include <functional>
 
+#include "platform/failure.h"
+
 #include "app/shell_state.h"
 #include "calculator/calculator_state.h"
 #include "platform/platform.h"
@@ -26,7 +28,7 @@ enum class FailureOutcome {
     SETTINGS_REENTRY,  // continue at the settings re-entry point of the start-up
 };
 
-using FailureHandler = std::function<FailureOutcome(Program&, int failureNumber)>;
+using FailureHandler = std::function<FailureOutcome(Program&, const Failure&)>;
 
 struct Program {
     explicit Program(Platform& p) : platform(p), screen(p.screen) {}
