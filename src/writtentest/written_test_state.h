@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ostream>
 
 namespace praxo {
 
@@ -7,6 +8,9 @@ namespace praxo {
 struct WrittenTestState {
     std::int16_t testQuestionNumber = 0;
     std::int16_t linesOnPage = 0;
+    // The printer "lpt1" while a written test runs (the file LPT1.PRN); figures are
+    // printed to it too. Null when no written test is running.
+    std::ostream* printer = nullptr;
 };
 
 }  // namespace praxo
