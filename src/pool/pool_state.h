@@ -27,6 +27,7 @@ struct QuestionEntry {
     std::string correctAnswer;      // "A" to "D"
     std::string figureRef;          // empty: no figure
     std::int16_t area = 0;          // 1 to 9; 0 marks an invalid area field
+    std::string group;              // the area field after its digit ("T0A"); empty: no group
 };
 
 struct PoolIndex {

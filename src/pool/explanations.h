@@ -1,0 +1,13 @@
+#pragma once
+// The explanation of the presented question, shown over the question area.
+#include "program.h"
+
+namespace praxo {
+
+// Shows explanation `explanationNumber` of the presented question in rows 2 to 21,
+// column 3, in the colours that are current, then waits for a key (left in lastKey).
+// The lines replace p.pool.textLines. A missing ".edb" file or a number outside the
+// explanation index shows 20 blank lines; nothing is created.
+void showExplanation(Program& p);
+
+}  // namespace praxo

@@ -1,0 +1,73 @@
+#include "pool/file_chooser.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files.h"
+#include "text/cp437.h"
+#include "ui/menu.h"
+
+namespace praxo {
+
+namespace {
+
+constexpr int NAMES_PER_PAGE = 8;
+constexpr int BOX_WIDTH = 33;
+// Room for a label inside the box after " X - ".
+constexpr std::size_t LABEL_ROOM = BOX_WIDTH - 2 - 5;
+
+std::string beforeFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+}  // namespace
+
+std::string chooseFile(Program& p, std::string_view pattern, std::string_view title) {
+    p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING;
+    std::vector<std::string> names = searchDirectory(p.platform.currentDirectory, pattern);
+    if (names.size() > static_cast<std::size_t>(MAX_CHOOSER_NAMES)) names.resize(MAX_CHOOSER_NAMES);
+    const int count = static_cast<int>(names.size());
+    if (count == 0) return {};
+    if (count == 1) return beforeFirstDot(names[0]);
+
+    int page = 1;
+    for (;;) {
+        // Each later page lies one row higher and one column further left, like cards.
+        const int shift = std::min(page, LAST_MOVING_PAGE);
+        const int top = 13 - shift;
+        const int left = 27 - shift;
+        const int pageStart = (page - 1) * NAMES_PER_PAGE;
+
+        resetMenuTable(p);
+        int row = 0;
+        for (int k = 1; k <= NAMES_PER_PAGE && pageStart + k <= count; ++k) {
+            MenuRow& r = p.menu.table[++row];
+            r.key = std::string(1, static_cast<char>('A' + k - 1));
+            // Shown in the screen's character set and kept inside the box; the name
+            // itself is returned from the list.
+            std::string label = cp437(beforeFirstDot(names[static_cast<std::size_t>(pageStart + k - 1)]));
+            if (label.size() > LABEL_ROOM) label.resize(LABEL_ROOM);
+            r.label = label;
+        }
+        if (page > 1) {
+            MenuRow& r = p.menu.table[++row];
+            r.key = "P";
+            r.label = "Previous Choices";
+        }
+        const bool more = count > pageStart + NAMES_PER_PAGE;
+        MenuRow& last = p.menu.table[++row];
+        last.key = more ? "M" : "Q";
+        last.label = more ? "More Choices ..." : "Quit Program";
+
+        std::string key = selectFromMenu(p, title, 0, top, left, BOX_WIDTH);
+        if (key == "Q") throw ProgramEnd{0};
+        if (key == "M") {
+            ++page;
+        } else if (key == "P") {
+            --page;
+        } else if (key.size() == 1 && key[0] >= 'A' && key[0] < 'A' + NAMES_PER_PAGE) {
+            int chosen = pageStart + (key[0] - 'A');
+            if (chosen < count) return beforeFirstDot(names[static_cast<std::size_t>(chosen)]);
+        }
+    }
+}
+
+}  // namespace praxo

@@ -1,0 +1,20 @@
+#pragma once
+// Choosing a file from a lettered menu of the matching names in the current directory.
+#include <string>
+#include <string_view>
+
+#include "program.h"
+
+namespace praxo {
+
+// Names the chooser lists at most; further matches (in sorted order) are not offered.
+constexpr int MAX_CHOOSER_NAMES = 100;
+// From this page on the box stops moving up, so that it stays on the screen.
+constexpr int LAST_MOVING_PAGE = 10;
+
+// Lists the ordinary files matching `pattern` (sorted without regard to case), eight per
+// page, and returns the chosen name up to its first dot. One match is chosen without a
+// menu; none gives empty text. "Quit Program" ends the program (ProgramEnd{0}).
+std::string chooseFile(Program& p, std::string_view pattern, std::string_view title);
+
+}  // namespace praxo

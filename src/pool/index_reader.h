@@ -1,0 +1,77 @@
+#pragma once
+// Readers for the two index files of a pool, working on the file's bytes so that they
+// can be checked (and fuzzed) without a screen or a directory. Every damaged input ends
+// in a Failure with a number and, where the classic numbering has none, a message.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pool/pool_state.h"
+
+namespace praxo {
+
+// Questions a pool may hold: the last slots of the tables carry the session fields of
+// the session file, so a larger pool would have its last questions overwritten there.
+constexpr int MAX_POOL_QUESTIONS = 522;
+// Values the explanation index may hold (explanation k needs k and k + 1).
+constexpr int MAX_EXPLANATION_VALUES = 100;
+// Longest question or explanation record.
+constexpr std::int32_t MAX_RECORD_LENGTH = 32767;
+
+// Line and field reads over the bytes of a text file of CR LF lines (a lone CR or LF
+// also ends a line; a Ctrl-Z byte ends the text, as on the systems that wrote the files).
+class IndexReader {
+public:
+    // `what` names the file in messages, e.g. "question index".
+    IndexReader(std::string_view bytes, std::string what);
+
+    // The whole next line without its line end. Failure 62 at the end of the text.
+    std::string readLine();
+    // The next text field: blanks skipped; a quoted field runs to its closing quote,
+    // another one to a comma or the line end (trailing blanks dropped). The delimiter
+    // is consumed. Failure 62 when the text has ended.
+    std::string readTextField();
+    // The next numeric field (optional sign and decimal digits; empty reads as 0), ended
+    // by a comma, a blank or the line end. Failure 62 at the end of the text, 5 for
+    // text that is not a decimal integer, 6 for a value outside [minimum, maximum].
+    std::int32_t readNumberField(std::int32_t minimum, std::int32_t maximum);
+    // Skips blanks and line ends; true when anything but them remains.
+    bool moreValues();
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+    const std::string& what() const { return what_; }
+
+private:
+    bool atLineEnd() const;
+    void skipLineEnd();
+    void skipBlanks();
+    // Consumes a comma or a line end after a field, if one follows.
+    void consumeDelimiter();
+    // A field read at the end of the text: empty when a comma just ended the previous
+    // field ("...,A," as the last line), otherwise reading past the end.
+    void checkFieldAvailable();
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::string what_;
+    bool afterComma_ = false;
+};
+
+// Class name, question count and the nine areas (areaLine, code, name, examQuota), and
+// examQuotaTotal. Failure 5 for an area line under four characters.
+void readQuestionIndexHead(IndexReader& in, PoolIndex& index);
+// The questionCount + 1 entries (textPosition, explanationNumber, correctAnswer,
+// figureRef, area and group). Entries beyond them are left as they were.
+void readQuestionEntries(IndexReader& in, PoolIndex& index);
+// Checks the entries: positions from 1, never decreasing, records of at most 32767
+// bytes, the closing position within a question text file of `questionTextSize` bytes
+// (negative: not checked), answers "A" to "D", figure names that stay in the directory.
+void checkQuestionEntries(const PoolIndex& index, std::int64_t questionTextSize);
+// The explanation positions to the end of the text: explanationPositions and
+// explanationCount. Positions from 1, never decreasing, at most 32767 bytes apart.
+void readExplanationIndex(std::string_view bytes, PoolIndex& index);
+
+// The whole question index, as loadPoolIndex reads it (head, entries, checks without
+// the file size).
+void readQuestionIndex(std::string_view bytes, PoolIndex& index);
+
+}  // namespace praxo

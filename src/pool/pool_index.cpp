@@ -1,0 +1,64 @@
+#include "pool/pool_index.h"
+
+#include "failure_guard.h"
+#include "platform/files.h"
+#include "pool/index_reader.h"
+
+namespace praxo {
+
+namespace {
+
+void showLoading(Program& p, const char* text) {
+    // No colour of its own: the message is written in whatever colours are current.
+    p.screen.cls();
+    p.screen.locate(12, 20);
+    p.screen.print(text);
+    p.platform.refresh();
+}
+
+std::int64_t streamSize(std::istream& in) {
+    in.clear();
+    in.seekg(0, std::ios::end);
+    auto size = static_cast<std::int64_t>(in.tellg());
+    in.clear();
+    in.seekg(0);
+    return size;
+}
+
+}  // namespace
+
+std::string loadBannerFor(const StudyArea& area) { return "<<<<<  " + area.name + "  >>>>>"; }
+
+void loadPoolIndex(Program& p) { loadPoolIndex(p, p.pool.poolName); }
+
+void loadPoolIndex(Program& p, std::string_view baseName) {
+    const std::string base(baseName);
+    const auto& dir = p.platform.currentDirectory;
+    showLoading(p, "Please stand by -- Question Index is loading");
+
+    p.pool.questionText.reset();
+    runStep(p, SITE_QUESTION_TEXT_OPEN, [&] {
+        // An empty name (no pool file found) must not open a hidden ".qdb".
+        if (base.empty()) throw Failure{FAIL_FILE_NOT_FOUND};
+        p.pool.questionText = openForRead(dir, base + ".qdb");
+    });
+    std::string questionIndex;
+    runStep(p, SITE_OTHER, [&] { questionIndex = readWholeFile(dir, base + ".qdx"); });
+    std::string explanationIndex;
+    runStep(p, SITE_EXPLANATION_INDEX_OPEN, [&] { explanationIndex = readWholeFile(dir, base + ".edx"); });
+    p.shell.failureSite = SITE_OTHER;
+
+    PoolIndex& index = p.pool.index;
+    IndexReader in(questionIndex, "question index");
+    readQuestionIndexHead(in, index);
+    p.session.stats.questionsInPlay = index.questionCount;
+
+    showLoading(p, "Please stand by -- Explanation Index is loading");
+    readQuestionEntries(in, index);
+    checkQuestionEntries(index, p.pool.questionText ? streamSize(*p.pool.questionText) : -1);
+    readExplanationIndex(explanationIndex, index);
+
+    p.pool.areaBanner = loadBannerFor(index.areas[1]);
+}
+
+}  // namespace praxo
