@@ -1,0 +1,236 @@
+// Draws laid-out pages with cairo into a PDF.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "printer_pdf.h"
+
+namespace praxo {
+namespace {
+
+// Line weights of a box-drawing character towards each side: 0 none, 1 single, 2 double.
+struct BoxArms {
+    int up, down, left, right;
+};
+
+// Code page 437 0xB3-0xDA.
+constexpr std::array<BoxArms, 0xDA - 0xB3 + 1> BOX_ARMS{{
+    {1, 1, 0, 0},  // B3 │
+    {1, 1, 1, 0},  // B4 ┤
+    {1, 1, 2, 0},  // B5 ╡
+    {2, 2, 1, 0},  // B6 ╢
+    {0, 2, 1, 0},  // B7 ╖
+    {0, 1, 2, 0},  // B8 ╕
+    {2, 2, 2, 0},  // B9 ╣
+    {2, 2, 0, 0},  // BA ║
+    {0, 2, 2, 0},  // BB ╗
+    {2, 0, 2, 0},  // BC ╝
+    {2, 0, 1, 0},  // BD ╜
+    {1, 0, 2, 0},  // BE ╛
+    {0, 1, 1, 0},  // BF ┐
+    {1, 0, 0, 1},  // C0 └
+    {1, 0, 1, 1},  // C1 ┴
+    {0, 1, 1, 1},  // C2 ┬
+    {1, 1, 0, 1},  // C3 ├
+    {0, 0, 1, 1},  // C4 ─
+    {1, 1, 1, 1},  // C5 ┼
+    {1, 1, 0, 2},  // C6 ╞
+    {2, 2, 0, 1},  // C7 ╟
+    {2, 0, 0, 2},  // C8 ╚
+    {0, 2, 0, 2},  // C9 ╔
+    {2, 0, 2, 2},  // CA ╩
+    {0, 2, 2, 2},  // CB ╦
+    {2, 2, 0, 2},  // CC ╠
+    {0, 0, 2, 2},  // CD ═
+    {2, 2, 2, 2},  // CE ╬
+    {1, 0, 2, 2},  // CF ╧
+    {2, 0, 1, 1},  // D0 ╨
+    {0, 1, 2, 2},  // D1 ╤
+    {0, 2, 1, 1},  // D2 ╥
+    {2, 0, 0, 1},  // D3 ╙
+    {1, 0, 0, 2},  // D4 ╘
+    {0, 1, 0, 2},  // D5 ╒
+    {0, 2, 0, 1},  // D6 ╓
+    {2, 2, 1, 1},  // D7 ╫
+    {1, 1, 2, 2},  // D8 ╪
+    {1, 0, 1, 0},  // D9 ┘
+    {0, 1, 0, 1},  // DA ┌
+}};
+
+constexpr double LINE_WEIGHT = 0.9;  // a dot-matrix stroke
+constexpr double DOUBLE_GAP = 1.5;   // half the distance between the strokes of a double line
+
+// One axis of a box character: the strokes along it, given the arms along it (a, b: the
+// two ends) and the arms across it (before/after: the sides the two double strokes face).
+// Positions are along the axis, `centre` is the cell centre, `length` the cell size.
+// Calls stroke(offset, from, to) with offset -1/0/+1 for the stroke's side.
+template <class Stroke>
+void strokesAlong(int a, int b, int before, int after, double centre, double length, Stroke stroke) {
+    const double g = DOUBLE_GAP;
+    if (a == 2 || b == 2) {
+        for (int side : {-1, 1}) {
+            bool blocked = (side < 0 ? before : after) == 2;   // a double stroke crosses this one
+            bool opposite = (side < 0 ? after : before) == 2;  // a double corner on the other side
+            if (a == 2 && b == 2) {
+                if (blocked) {
+                    stroke(side, 0.0, centre - g);
+                    stroke(side, centre + g, length);
+                } else {
+                    stroke(side, 0.0, length);
+                }
+            } else if (a == 2) {
+                stroke(side, 0.0, blocked ? centre - g : opposite ? centre + g : centre);
+            } else {
+                stroke(side, blocked ? centre + g : opposite ? centre - g : centre, length);
+            }
+        }
+    } else if (a == 1 || b == 1) {
+        bool crossFull = before == 2 && after == 2;
+        bool crossDouble = before == 2 || after == 2;
+        double nearEnd = crossFull ? centre - g : crossDouble ? centre + g : centre;
+        double farStart = crossFull ? centre + g : crossDouble ? centre - g : centre;
+        if (a == 1 && b == 1) {
+            if (crossFull) {
+                stroke(0, 0.0, nearEnd);
+                stroke(0, farStart, length);
+            } else {
+                stroke(0, 0.0, length);
+            }
+        } else if (a == 1) {
+            stroke(0, 0.0, nearEnd);
+        } else {
+            stroke(0, farStart, length);
+        }
+    }
+}
+
+void drawCell(cairo_t* cr, const PrintedCell& cell) {
+    const double w = PRINT_CHAR_WIDTH, h = PRINT_CHAR_HEIGHT;
+    const double x = cell.x, y = cell.top;
+    auto fill = [&](double fx, double fy, double fw, double fh, double grey) {
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_rectangle(cr, fx, fy, fw, fh);
+        cairo_fill(cr);
+    };
+    switch (cell.ch) {
+        case 0xB0: fill(x, y, w, h, 0.75); return;  // ░
+        case 0xB1: fill(x, y, w, h, 0.5); return;   // ▒
+        case 0xB2: fill(x, y, w, h, 0.25); return;  // ▓
+        case 0xDB: fill(x, y, w, h, 0); return;     // █
+        case 0xDC: fill(x, y + h / 2, w, h / 2, 0); return;  // ▄
+        case 0xDD: fill(x, y, w / 2, h, 0); return;          // ▌
+        case 0xDE: fill(x + w / 2, y, w / 2, h, 0); return;  // ▐
+        case 0xDF: fill(x, y, w, h / 2, 0); return;          // ▀
+        default: break;
+    }
+    if (cell.ch < 0xB3 || cell.ch > 0xDA) return;
+    const BoxArms& arms = BOX_ARMS[cell.ch - 0xB3];
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, LINE_WEIGHT);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);  // square ends fill the joints
+    const double cx = w / 2, cy = h / 2;
+    strokesAlong(arms.left, arms.right, arms.up, arms.down, cx, w, [&](int side, double from, double to) {
+        double sy = y + cy + side * DOUBLE_GAP;
+        cairo_move_to(cr, x + from, sy);
+        cairo_line_to(cr, x + to, sy);
+        cairo_stroke(cr);
+    });
+    strokesAlong(arms.up, arms.down, arms.left, arms.right, cy, h, [&](int side, double from, double to) {
+        double sx = x + cx + side * DOUBLE_GAP;
+        cairo_move_to(cr, sx, y + from);
+        cairo_line_to(cr, sx, y + to);
+        cairo_stroke(cr);
+    });
+}
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+bool fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+}  // namespace
+
+bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesystem::path& pdf,
+                              RenderStats& stats, std::string* error) {
+    std::vector<PrintedPage> pages = layOutPrinterStream(streamBytes, stats);
+
+    std::string bytes;
+    {
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+            cairo_pdf_surface_create_for_stream(appendToString, &bytes, PRINT_PAGE_WIDTH, PRINT_PAGE_HEIGHT));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "praxo-print");
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        cairo_t* c = cr.get();
+
+        cairo_select_font_face(c, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        // Size the font so that its advance is exactly the 10 cpi pitch.
+        cairo_set_font_size(c, 12);
+        cairo_text_extents_t m;
+        cairo_text_extents(c, "M", &m);
+        double size = m.x_advance > 0 ? 12 * PRINT_CHAR_WIDTH / m.x_advance : 12;
+        cairo_set_font_size(c, size);
+        cairo_font_extents_t fe;
+        cairo_font_extents(c, &fe);
+        // Baseline so that ascent and descent sit centred in the 1/6 inch line.
+        double baseline = (PRINT_CHAR_HEIGHT + fe.ascent - fe.descent) / 2;
+
+        for (const PrintedPage& page : pages) {
+            cairo_set_source_rgb(c, 0, 0, 0);
+            for (const PrintedDots& d : page.dots) cairo_rectangle(c, d.x, d.top, d.width, d.height);
+            cairo_fill(c);
+            for (const PrintedText& t : page.texts) {
+                cairo_move_to(c, t.x, t.top + baseline);
+                cairo_show_text(c, t.utf8.c_str());
+            }
+            for (const PrintedCell& cell : page.cells) drawCell(c, cell);
+            cairo_show_page(c);
+        }
+        if (cairo_status(c) != CAIRO_STATUS_SUCCESS)
+            return fail(error, std::string("cannot draw the pages: ") + cairo_status_to_string(cairo_status(c)));
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+            return fail(error, std::string("cannot make the PDF: ") +
+                                   cairo_status_to_string(cairo_surface_status(surface.get())));
+    }
+
+    // Written beside the target and renamed over it, so a failed write leaves no half PDF.
+    std::filesystem::path temp = pdf;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return fail(error, "cannot write " + pdf.string());
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return fail(error, "cannot write " + pdf.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, pdf, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return fail(error, "cannot write " + pdf.string());
+    }
+    return true;
+}
+
+}  // namespace praxo

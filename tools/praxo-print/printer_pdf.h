@@ -1,0 +1,70 @@
+#pragma once
+// The printer stream of a written test (code page 437 text with CR, LF, FF and the
+// Epson ESC/P line-spacing and bit-image commands) laid out on US Letter pages, as a
+// 10 cpi, 6 lpi dot-matrix printer on continuous 11-inch forms put it on paper, and
+// rendered to PDF.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace praxo {
+
+// What the renderer met in a stream.
+struct RenderStats {
+    int pages = 0;
+    long characters = 0;       // printed characters, blanks not counted
+    long graphicsColumns = 0;  // bit-image columns printed
+    long unknownCommands = 0;  // control codes and escape sequences it does not know, skipped
+    long skippedBytes = 0;     // bytes skipped with them
+    long clippedDots = 0;      // bit-image dots past the right edge of the print line
+    bool truncated = false;    // the stream ended inside a command
+};
+
+// Page geometry in points (1/72 inch).
+inline constexpr double PRINT_PAGE_WIDTH = 612;   // 8.5 in
+inline constexpr double PRINT_PAGE_HEIGHT = 792;  // 11 in: 66 lines at 6 lpi
+inline constexpr double PRINT_LEFT_MARGIN = 18;   // an 8 in print line centred on the sheet
+inline constexpr double PRINT_CHAR_WIDTH = 7.2;   // 10 cpi
+inline constexpr double PRINT_CHAR_HEIGHT = 12;   // one line at 6 lpi
+
+// A run of characters on the 10 cpi grid: `x` is its left edge, `top` the top of its line.
+struct PrintedText {
+    double x = 0;
+    double top = 0;
+    std::string utf8;
+};
+// A box-drawing, block or shade character (code page 437 0xB0-0xDF), drawn as lines and
+// areas so that neighbouring cells join.
+struct PrintedCell {
+    double x = 0;
+    double top = 0;
+    std::uint8_t ch = 0;
+};
+// A filled rectangle of bit-image dots.
+struct PrintedDots {
+    double x = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+struct PrintedPage {
+    std::vector<PrintedText> texts;
+    std::vector<PrintedCell> cells;
+    std::vector<PrintedDots> dots;
+};
+
+// True for the code page 437 bytes drawn as PrintedCell.
+bool isDrawnCell(std::uint8_t ch);
+
+// Lays the stream out on pages. Never fails: what it does not know is skipped and counted.
+// Always at least one page.
+std::vector<PrintedPage> layOutPrinterStream(std::string_view stream, RenderStats& stats);
+
+// Lays out and writes the PDF (replacing `pdf` only once it is complete). Returns false,
+// with a reason in `error` when given, if the PDF cannot be made or written.
+bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesystem::path& pdf,
+                              RenderStats& stats, std::string* error = nullptr);
+
+}  // namespace praxo
