@@ -1,0 +1,20 @@
+#pragma once
+// Small drawing helpers on the program's text screen.
+#include <string_view>
+
+#include "program.h"
+
+namespace praxo {
+
+// Current colour from a pair of the colour scheme.
+void setColor(Program& p, const ColorPair& pair);
+// The pair reversed: its background as foreground, its foreground as background
+// (highlight bars and entry fields).
+void setReversed(Program& p, const ColorPair& pair);
+
+// Writes code page 437 bytes at row, column in the current colour (never scrolls).
+void printAt(Program& p, int row, int column, std::string_view cp437Text);
+// Same for a UTF-8 literal such as "╔═╗".
+void printAtUtf8(Program& p, int row, int column, std::string_view utf8Text);
+
+}  // namespace praxo

@@ -1,0 +1,114 @@
+#include "ui/menu.h"
+
+#include "text/cp437.h"
+#include "ui/draw.h"
+
+namespace praxo {
+
+namespace {
+
+std::string boxLine(std::string_view left, std::string_view fill, std::string_view right, int width) {
+    std::string out = cp437(left);
+    const std::string f = cp437(fill);
+    for (int k = 0; k < width - 2; ++k) out += f;
+    out += cp437(right);
+    return out;
+}
+
+struct MenuGeometry {
+    std::string_view title;
+    int shadowColour;
+    int R, C, W, n;
+};
+
+void drawBoxAndShadow(Program& p, const MenuGeometry& g) {
+    setColor(p, p.colors.window);
+    printAt(p, g.R - 1, g.C, boxLine("╒", "═", "╕", g.W));
+    const std::string side = boxLine("│", " ", "│", g.W);
+    for (int i = 1; i <= 10; ++i)
+        if (!p.menu.table[i].key.empty()) printAt(p, g.R + i - 1, g.C, side);
+    for (int r = g.R + g.n; r <= g.R + g.n + 2; ++r) printAt(p, r, g.C, side);
+    printAt(p, g.R + g.n + 3, g.C, boxLine("╘", "═", "╛", g.W));
+
+    p.screen.color(0, g.shadowColour);
+    printAt(p, g.R - 2, g.C - 2, std::string(static_cast<std::size_t>(g.W + 1), ' '));
+    for (int r = g.R - 1; r <= g.R + g.n + 2; ++r) printAt(p, r, g.C - 2, "  ");
+}
+
+void drawContents(Program& p, const MenuGeometry& g, int highlighted) {
+    setColor(p, p.colors.window);
+    printAt(p, g.R, g.C + 1, g.title);
+    for (int i = 1; i <= g.n; ++i) {
+        const MenuRow& row = p.menu.table[i];
+        if (i == highlighted)
+            setReversed(p, p.colors.window);
+        else
+            setColor(p, p.colors.window);
+        printAt(p, g.R + i, g.C + 1, " " + row.key + " - " + row.label);
+    }
+    setColor(p, p.colors.highlite);
+    printAt(p, g.R + g.n + 1, g.C + 1, p.menu.menuMessage);
+    setColor(p, p.colors.window);
+    printAt(p, g.R + g.n + 2, g.C + 1, "   ENTER SELECTION -> " + p.menu.table[highlighted].key);
+}
+
+}  // namespace
+
+void resetMenuTable(Program& p) {
+    p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING;
+    for (int i = 1; i <= 10; ++i) p.menu.table[i] = MenuRow{};
+}
+
+int menuRowCount(const Program& p) {
+    for (int i = 10; i >= 1; --i)
+        if (!p.menu.table[i].key.empty()) return i;
+    return 0;
+}
+
+std::string selectFromMenu(Program& p, std::string_view title, int shadowColour, int R, int C, int W) {
+    const int n = menuRowCount(p);
+    if (n == 0) throw Failure{FAIL_ILLEGAL_FUNCTION_CALL};
+    const MenuGeometry g{title, shadowColour, R, C, W, n};
+    int highlighted = 1;
+
+    drawBoxAndShadow(p, g);
+    drawContents(p, g, highlighted);
+    for (;;) {
+        std::string key = p.platform.waitKey();
+        const bool down = key == keys::DOWN || key == " ";
+        const bool up = key == keys::UP;
+        if (down) highlighted = highlighted == n ? 1 : highlighted + 1;
+        if (up) highlighted = highlighted == 1 ? n : highlighted - 1;
+        if (key == keys::ENTER) key = p.menu.table[highlighted].key;
+        if (down || up) {
+            drawContents(p, g, highlighted);
+            continue;
+        }
+
+        bool valid = false;
+        for (int i = 1; i <= n; ++i) {
+            const std::string& rowKey = p.menu.table[i].key;
+            if (rowKey.empty()) continue;  // a row without a key cannot be chosen
+            const int lower = static_cast<unsigned char>(rowKey[0]) + 32;
+            if (key == rowKey) {
+                valid = true;
+                highlighted = i;
+            } else if (lower <= 255 && key == std::string(1, static_cast<char>(lower))) {
+                valid = true;
+                highlighted = i;
+                key = rowKey;
+            }
+        }
+        if (!valid) p.menu.menuMessage = "Invalid Selection";
+
+        drawBoxAndShadow(p, g);
+        drawContents(p, g, highlighted);
+        if (valid) {
+            p.menu.menuMessage.clear();
+            p.menu.lastKey = key;
+            return key;
+        }
+    }
+}
+
+}  // namespace praxo

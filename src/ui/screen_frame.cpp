@@ -1,0 +1,52 @@
+#include "ui/screen_frame.h"
+
+#include <string>
+
+#include "text/cp437.h"
+#include "text/number_template.h"
+#include "ui/draw.h"
+
+namespace praxo {
+
+namespace {
+std::string repeated(std::string_view utf8Char, int times) {
+    std::string one = cp437(utf8Char);
+    std::string out;
+    for (int k = 0; k < times; ++k) out += one;
+    return out;
+}
+}  // namespace
+
+void drawQuestionCounter(Program& p) {
+    setColor(p, p.colors.basic);
+    printAt(p, 1, 60, formatUsing(cp437("╡###╞"), p.session.currentQuestionNumber));
+}
+
+void drawScreenFrame(Program& p, int withQuestionPanels) {
+    setColor(p, p.colors.basic);
+    const std::string horizontal = repeated("═", 78);
+    printAt(p, 1, 2, horizontal);
+    printAt(p, 25, 2, horizontal);
+    printAtUtf8(p, 1, 1, "╔");
+    printAtUtf8(p, 1, 80, "╗");
+    printAtUtf8(p, 25, 1, "╚");
+    printAtUtf8(p, 25, 80, "╝");  // the last cell: the screen model never scrolls
+    const std::string vertical = cp437("║");
+    for (int r = 2; r <= 24; ++r) {
+        printAt(p, r, 1, vertical);
+        printAt(p, r, 80, vertical);
+    }
+    printAtUtf8(p, 1, 6, "╛THE PRAXO╘");
+    if (p.session.sampleTestActive) printAtUtf8(p, 1, 17, "═╛Sample Test╘");
+    drawQuestionCounter(p);
+
+    if (withQuestionPanels != 1) return;
+    printAtUtf8(p, 25, 3, "╛Press H for Help -- S for Detailed Score -- L for Calculator -- Q for Quit╘");
+    for (int r = 2; r <= 21; ++r) printAt(p, r, 65, vertical);
+    printAt(p, 22, 2, repeated("═", 63));
+    printAtUtf8(p, 1, 65, "╦");
+    printAtUtf8(p, 22, 65, "╝");
+    printAtUtf8(p, 22, 1, "╠");
+}
+
+}  // namespace praxo
