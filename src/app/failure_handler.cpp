@@ -1,0 +1,215 @@
+#include "app/failure_handler.h"
+
+#include "app/settings.h"
+#include "app/shell_wait.h"
+#include "text/cp437.h"
+#include "text/number_form.h"
+
+namespace praxo {
+
+std::string failureMessage(int number, FailureSite site) {
+    switch (number) {
+        case 5:
+            return site == SITE_CHOOSERS_AND_PRINTING ? "Can't find COMMAND.COM" : "Illegal Function Call";
+        case 6: return "Overflow";
+        case 7: return "Out of Memory";
+        case 14: return "Out of String Space";
+        case 24: return "Device Timeout";
+        case 25: return "Device Error";
+        case 27: return "Out of Paper";
+        case 51: return "Internal Error";
+        case 52: return "Bad file name or number";
+        case 53: return "File Not Found";
+        case 55: return "File Already Open";
+        case 57: return "A Device Error occured - Check Disks";
+        case 58: return "File Already Exists";
+        case 61: return "Disk is Full";
+        case 62: return "Disk may be full";
+        case 67: return "Too many Files-Adjust CONFIG.SYS";
+        case 71: return "Disk Not Ready";
+        case 73: return "Advanced Feature not Available";
+        default: return "";
+    }
+}
+
+FailureDecision decideFailure(const Failure& failure, FailureSite site, HandlerEntry entry, bool retryOnDriveB,
+                              std::string_view figureRef) {
+    const int n = failure.number;
+    using A = FailureAction;
+
+    if (entry == HandlerEntry::CALCULATOR) return {A::CALCULATOR_ERROR, ""};
+    // Damaged input carries a message of its own: it is reported, never worked around.
+    if (!failure.message.empty()) return {A::ERROR_SCREEN, failure.message};
+    const bool notFound = n == FAIL_FILE_NOT_FOUND || n == FAIL_DISK_NOT_READY;
+    if (entry == HandlerEntry::GRAPHICS && !notFound) return {A::GRAPHICS_OFF_NOTICE, ""};
+
+    // Main entry, in this order.
+    if (site == SITE_GRAPHICS_SWITCH) return {A::GRAPHICS_OFF, ""};
+    if (site == SITE_TEMP_FILE_OPEN) return {A::ERROR_SCREEN, "Cannot open Temp file"};
+    if (site == SITE_PRINTER_OPEN) return {A::ERROR_SCREEN, "Cannot Initialize LPT1: (printer)"};
+    if (site == SITE_SETTINGS_WRITE_OPEN) return {A::ERROR_SCREEN, "Cannot Open file to Save Settings"};
+    if (n == FAIL_PERMISSION_DENIED) return {A::WRITE_PROTECT_WAIT, ""};
+    std::string message = failureMessage(n, site);
+    if (notFound) {
+        const std::string figure(figureRef);
+        switch (site) {
+            case SITE_SETTINGS_READ:
+                return {A::SETTINGS_RECOVERY, ""};
+            case SITE_PICTURE_LOAD:
+                if (retryOnDriveB) return {A::ERROR_SCREEN, "Picture file cannot be found - " + figure};
+                return {A::RETRY_ON_DRIVE_B, ""};
+            case SITE_PICTURE_LOAD_DRIVE_B:
+                return {A::ERROR_SCREEN, "Picture file cannot be found - " + figure};
+            case SITE_PLOTTED_PICTURE_OPEN:
+                if (retryOnDriveB) return {A::ERROR_SCREEN, "Picture file cannot be found"};
+                return {A::RETRY_ON_DRIVE_B, ""};
+            case SITE_QUESTION_TEXT_OPEN:
+                return {A::ERROR_SCREEN, "Question Pool file cannot be found"};
+            case SITE_EXPLANATION_INDEX_OPEN:
+                return {A::ERROR_SCREEN, "Explanation Pool Index cannot be found"};
+            default:
+                if (!figure.empty()) return {A::ERROR_SCREEN, "Picture file not found " + figure};
+                return {A::ERROR_SCREEN, message};
+        }
+    }
+    return {A::ERROR_SCREEN, message};
+}
+
+int siteLineNumber(FailureSite site) { return static_cast<int>(site); }
+
+namespace {
+
+void at(Program& p, int row, int column, std::string_view utf8) {
+    p.screen.locate(row, column);
+    p.screen.printUtf8(utf8);
+}
+
+std::string repeat(std::string_view s, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += s;
+    return out;
+}
+
+// Shows the write-protect message and waits for a key. True: carry out the step again.
+// Escape gives up (a read-only file would otherwise bring the message back for ever), and
+// so does a written-test run, whose key waits return at once.
+bool writeProtectWait(Program& p) {
+    if (p.session.writtenTestActive) return false;
+    p.screen.cls();
+    p.screen.locate(10, 15);
+    p.screen.color(p.colors.highlite.foreground, p.colors.highlite.background);
+    p.screen.print(WRITE_PROTECT_TEXT);
+    shellWaitKey(p);
+    return p.menu.lastKey != keys::ESCAPE;
+}
+
+}  // namespace
+
+void showErrorScreen(Program& p, int number) {
+    TextScreen& s = p.screen;
+    const ColorScheme& c = p.colors;
+    s.color(c.window.foreground, c.window.background);
+    s.cls();
+
+    std::string top = "╔" + repeat("═", 44) + "╗";  // columns 17 to 62
+    at(p, 7, 17, top);
+    at(p, 7, 30, "╤");
+    at(p, 7, 52, "╤");
+    for (int r = 8; r <= 18; ++r) {
+        at(p, r, 17, "║");
+        at(p, r, 62, "║");
+    }
+    at(p, 15, 17, "╠" + repeat("═", 44) + "╣");
+    at(p, 19, 17, "╚" + repeat("═", 44) + "╝");
+    at(p, 8, 30, "│");
+    at(p, 8, 52, "│");
+    at(p, 9, 30, "╘" + repeat("═", 21) + "╛");
+
+    at(p, 8, 33, "Error Encountered");
+    at(p, 10, 19, "Error #");
+    at(p, 10, 27, integerForm(number));
+    at(p, 10, 31, "has been encountered on");
+    at(p, 11, 19, "line");
+    at(p, 11, 24, integerForm(siteLineNumber(p.shell.failureSite)));
+    at(p, 11, 34, "Question #");
+    at(p, 11, 45, integerForm(p.pool.presented.number));
+    at(p, 11, 53, "was");
+    at(p, 12, 19, "being processed.");
+
+    s.color(c.window.foreground, c.basic.background);
+    at(p, 20, 45, "For further assistance, please");
+    at(p, 21, 45, "read the README.md of Praxo:");
+    at(p, 22, 50, "its section \"Error screen\"");
+    at(p, 23, 50, "explains every message and");
+    at(p, 24, 50, "what to do about it.");
+
+    s.color(c.highlite.foreground, c.basic.background);
+    s.locate(17, 19);
+    // The message stays on its row: a long message of damaged input is cut at column 80.
+    s.print(std::string_view(p.shell.errorMessage).substr(0, SCREEN_COLUMNS - 19 + 1));
+
+    shellWaitKey(p);
+    throw ProgramEnd{1};
+}
+
+FailureOutcome handleFailure(Program& p, const Failure& failure) {
+    FailureDecision d = decideFailure(failure, p.shell.failureSite, p.shell.handlerEntry, p.shell.retryOnDriveB,
+                                      p.pool.presented.figureRef);
+    p.shell.errorMessage = d.message;
+    try {
+        switch (d.action) {
+            case FailureAction::CONTINUE_AFTER:
+                return FailureOutcome::CONTINUE_AFTER;
+            case FailureAction::CALCULATOR_ERROR:
+                p.calc.calcAccumulator = 0;
+                p.calc.calcEntry = "Error - Press C";
+                return FailureOutcome::CONTINUE_AFTER;
+            case FailureAction::GRAPHICS_OFF_NOTICE:
+                p.shell.switches.graphicsUnavailable = true;
+                shellShowNoGraphicsNotice(p);
+                return FailureOutcome::CONTINUE_AFTER;
+            case FailureAction::GRAPHICS_OFF:
+                p.shell.switches.graphicsUnavailable = true;
+                return FailureOutcome::CONTINUE_AFTER;
+            case FailureAction::WRITE_PROTECT_WAIT:
+                if (writeProtectWait(p)) return FailureOutcome::RETRY;
+                p.shell.errorMessage = std::string(WRITE_PROTECT_TEXT);
+                break;
+            case FailureAction::SETTINGS_RECOVERY:
+                saveSettings(p);
+                return FailureOutcome::SETTINGS_REENTRY;
+            case FailureAction::RETRY_ON_DRIVE_B:
+                p.shell.retryOnDriveB = true;
+                return FailureOutcome::CONTINUE_AFTER;
+            case FailureAction::ERROR_SCREEN:
+                break;
+        }
+        showErrorScreen(p, failure.number);
+    } catch (const Failure& inner) {
+        throw HandlerFailure{failure, inner};
+    }
+}
+
+std::string handlerFailureReport(const HandlerFailure& hf) {
+    std::string line = "praxo: run-time error " + std::to_string(hf.inner.number) + " while handling error " +
+                       std::to_string(hf.original.number);
+    std::string what = failureMessage(hf.inner.number, SITE_OTHER);
+    if (!hf.inner.message.empty()) what = hf.inner.message;
+    if (!what.empty()) line += " (" + what + ")";
+    return line;
+}
+
+void reportUncaughtFailure(Program& p, const Failure& failure) {
+    FailureDecision d = decideFailure(failure, p.shell.failureSite, HandlerEntry::MAIN, p.shell.retryOnDriveB,
+                                      p.pool.presented.figureRef);
+    if (d.action == FailureAction::ERROR_SCREEN) {
+        p.shell.errorMessage = d.message;
+    } else if (failure.number == FAIL_PERMISSION_DENIED) {
+        p.shell.errorMessage = std::string(WRITE_PROTECT_TEXT);
+    } else {
+        p.shell.errorMessage = failureMessage(failure.number, p.shell.failureSite);
+    }
+    showErrorScreen(p, failure.number);
+}
+
+}  // namespace praxo

@@ -1,0 +1,66 @@
+#pragma once
+// The central failure handler: decides from the failure, the failure site and the entry
+// in force whether the program goes on, retries, restarts at the settings re-entry point
+// or shows the error screen and ends.
+#include <string>
+#include <string_view>
+
+#include "program.h"
+
+namespace praxo {
+
+// What the handler does with one failure.
+enum class FailureAction {
+    CONTINUE_AFTER,       // go on after the failing step
+    CALCULATOR_ERROR,     // accumulator 0, entry "Error - Press C", go on after the step
+    GRAPHICS_OFF_NOTICE,  // graphics off, text screen with the no-graphics notice, go on
+    GRAPHICS_OFF,         // graphics off silently (the picture display shows the notice), go on
+    WRITE_PROTECT_WAIT,   // "Disk Access denied" message, a key, the step again
+    SETTINGS_RECOVERY,    // write "config.dat" from the current values, settings re-entry point
+    RETRY_ON_DRIVE_B,     // set retryOnDriveB, go on (the picture display tries drive B:)
+    ERROR_SCREEN,         // the error screen with `message`, then the program ends
+};
+
+struct FailureDecision {
+    FailureAction action;
+    std::string message;  // errorMessage for ERROR_SCREEN
+    bool operator==(const FailureDecision&) const = default;
+};
+
+// The message of the failure table for a failure number (empty for numbers it does not name).
+std::string failureMessage(int number, FailureSite site);
+
+// The decision, as a pure function of the failure and the state it depends on.
+FailureDecision decideFailure(const Failure& failure, FailureSite site, HandlerEntry entry, bool retryOnDriveB,
+                              std::string_view figureRef);
+
+// The number shown after "line" on the error screen for a failure site. Each site has its
+// own number: the site's position in FailureSite, SITE_OTHER being 0.
+int siteLineNumber(FailureSite site);
+
+// The handler installed in Program::failureHandler at start-up. Carries out the decision;
+// ERROR_SCREEN does not return (the screen is shown, then ProgramEnd{1}).
+// A failure while the handler itself runs (the settings file cannot be written either)
+// leaves as HandlerFailure.
+FailureOutcome handleFailure(Program& p, const Failure& failure);
+
+// A failure while the handler ran: the program ends with a plain report.
+struct HandlerFailure {
+    Failure original;
+    Failure inner;
+};
+
+// One line for stderr describing a HandlerFailure.
+std::string handlerFailureReport(const HandlerFailure& hf);
+
+// Draws the error screen for failure `number` with p.shell.errorMessage, waits for a key
+// (not during a written test) and ends the program with status 1.
+[[noreturn]] void showErrorScreen(Program& p, int number);
+
+// A failure that no step caught reached the program entry: the error screen for it, with
+// the site in force (recoveries that need the failed step cannot be carried out there).
+[[noreturn]] void reportUncaughtFailure(Program& p, const Failure& failure);
+
+inline constexpr std::string_view WRITE_PROTECT_TEXT = "Disk Access denied, Remove Write Protect Tab";
+
+}  // namespace praxo
