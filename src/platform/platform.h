@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/text_screen.h"
 
 namespace praxo {
@@ -87,8 +88,28 @@ struct Platform {
     std::string pollKey();
     // Shows the screen, waits at most `seconds` for a key.
     std::optional<std::string> waitKeyFor(double seconds);
-    // Pushes the text screen to the display.
-    void refresh() { display.showText(screen); }
+    // Pushes the screen to the display: the text screen, or while a graphics mode is
+    // on the graphics screen with the text written over it.
+    void refresh() {
+        if (graphics.inGraphicsMode())
+            display.showGraphics(graphics, screen);
+        else
+            display.showText(screen);
+    }
+
+    // The graphics adapters (platform/graphics.h); text mode unless a picture is shown.
+    GraphicsScreen graphics;
+    // Switches to a graphics mode: the screen, graphics and text written over it, starts
+    // cleared. Throws Failure{5} when the machine has no adapter for the mode.
+    void switchToGraphics(GraphicsMode mode) {
+        graphics.setMode(mode);
+        screen.cls();
+    }
+    // Switches back to the 80-column text screen, which clears it.
+    void switchToText() {
+        graphics.setMode(GraphicsMode::TEXT);
+        screen.cls();
+    }
 };
 
 }  // namespace praxo

@@ -1,0 +1,73 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+
+#include "platform/failure.h"
+
+namespace praxo {
+
+GraphicsScreen::GraphicsScreen() : hercules_(static_cast<std::size_t>(HERCULES_WIDTH) * HERCULES_HEIGHT, 0) {}
+
+void GraphicsScreen::setMode(GraphicsMode mode) {
+    if ((mode == GraphicsMode::CGA && !cgaPresent) || (mode == GraphicsMode::HERCULES && !herculesPresent))
+        throw Failure{FAIL_ILLEGAL_FUNCTION_CALL};
+    mode_ = mode;
+    cga_.fill(0);
+    std::fill(hercules_.begin(), hercules_.end(), 0);
+    ++generation_;
+}
+
+int GraphicsScreen::width() const {
+    switch (mode_) {
+        case GraphicsMode::CGA: return CGA_WIDTH;
+        case GraphicsMode::HERCULES: return HERCULES_WIDTH;
+        default: return 0;
+    }
+}
+
+int GraphicsScreen::height() const {
+    switch (mode_) {
+        case GraphicsMode::CGA: return CGA_HEIGHT;
+        case GraphicsMode::HERCULES: return HERCULES_HEIGHT;
+        default: return 0;
+    }
+}
+
+void GraphicsScreen::clear() {
+    if (mode_ == GraphicsMode::CGA) cga_.fill(0);
+    if (mode_ == GraphicsMode::HERCULES) std::fill(hercules_.begin(), hercules_.end(), 0);
+    ++generation_;
+}
+
+void GraphicsScreen::setPoint(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    if (mode_ == GraphicsMode::CGA) {
+        std::uint8_t& b = cga_[static_cast<std::size_t>(cgaMemoryOffset(y, x / 4))];
+        int shift = 6 - 2 * (x % 4);
+        b = static_cast<std::uint8_t>((b & ~(3 << shift)) | ((colour & 3) << shift));
+    } else {
+        hercules_[static_cast<std::size_t>(y) * HERCULES_WIDTH + x] = colour != 0 ? 1 : 0;
+    }
+    ++generation_;
+}
+
+int GraphicsScreen::point(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
+    if (mode_ == GraphicsMode::CGA)
+        return (cga_[static_cast<std::size_t>(cgaMemoryOffset(y, x / 4))] >> (6 - 2 * (x % 4))) & 3;
+    return hercules_[static_cast<std::size_t>(y) * HERCULES_WIDTH + x];
+}
+
+void GraphicsScreen::loadCgaImage(std::string_view image) {
+    std::size_t n = std::min(image.size(), cga_.size());
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(image.data()), n, cga_.begin());
+    ++generation_;
+}
+
+Rgb GraphicsScreen::rgbAt(int x, int y) const {
+    int c = point(x, y);
+    if (c <= 0) return {};
+    return mode_ == GraphicsMode::CGA ? CGA_DEFAULT_PALETTE[static_cast<std::size_t>(c)] : HERCULES_PALETTE[1];
+}
+
+}  // namespace praxo

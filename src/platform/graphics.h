@@ -1,0 +1,86 @@
+#pragma once
+// The emulated graphics adapters: the 320 x 200 four-colour screen with the CGA's
+// display memory layout, and the 720 x 348 monochrome Hercules screen.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace praxo {
+
+// Screen modes as the program numbers them: 0 text, 1 CGA 320 x 200, 3 Hercules.
+enum class GraphicsMode : int { TEXT = 0, CGA = 1, HERCULES = 3 };
+
+constexpr int CGA_WIDTH = 320;
+constexpr int CGA_HEIGHT = 200;
+constexpr int CGA_MEMORY_BYTES = 16384;
+constexpr int CGA_BYTES_PER_LINE = 80;
+constexpr int CGA_ODD_BANK = 8192;  // odd scan lines start here in display memory
+constexpr int HERCULES_WIDTH = 720;
+constexpr int HERCULES_HEIGHT = 348;
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The 320 x 200 mode's default palette: black background, then cyan, magenta, white.
+inline constexpr std::array<Rgb, 4> CGA_DEFAULT_PALETTE{
+    {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
+// The Hercules screen: dark and lit.
+inline constexpr std::array<Rgb, 2> HERCULES_PALETTE{{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}}};
+
+// Byte offset of scan line `line`, byte `column` of it, in the CGA display memory.
+constexpr int cgaMemoryOffset(int line, int byteColumn) {
+    return CGA_ODD_BANK * (line % 2) + CGA_BYTES_PER_LINE * (line / 2) + byteColumn;
+}
+
+class GraphicsScreen {
+public:
+    GraphicsScreen();
+
+    GraphicsMode mode() const { return mode_; }
+    bool inGraphicsMode() const { return mode_ != GraphicsMode::TEXT; }
+
+    // Enters a mode with a cleared screen. A graphics mode whose adapter is missing
+    // is an illegal function call (Failure 5), as on the original machine.
+    void setMode(GraphicsMode mode);
+
+    // Which adapters the machine has (both, unless a test or the terminal says otherwise).
+    bool cgaPresent = true;
+    bool herculesPresent = true;
+
+    // Size of the current graphics mode in points (0 x 0 in text mode).
+    int width() const;
+    int height() const;
+
+    // Clears the current graphics screen.
+    void clear();
+
+    // Sets the point at 0-based column x, row y. Points off the screen are not drawn.
+    // On the four-colour screen a colour beyond 3 keeps its two low bits (7 gives 3,
+    // white); on the Hercules screen any colour other than 0 lights the point.
+    void setPoint(int x, int y, int colour);
+    // The colour at a point, or -1 off the screen or in text mode.
+    int point(int x, int y) const;
+
+    // The CGA display memory (16 KB).
+    const std::array<std::uint8_t, CGA_MEMORY_BYTES>& cgaMemory() const { return cga_; }
+    // Copies an image into the CGA display memory from its start (the direct picture
+    // load); bytes beyond the 16 KB are not copied.
+    void loadCgaImage(std::string_view image);
+
+    // The colour of a point of the current mode as shown (palette applied).
+    Rgb rgbAt(int x, int y) const;
+
+    // Counts every change, so a display can tell whether it must repaint.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    GraphicsMode mode_ = GraphicsMode::TEXT;
+    std::array<std::uint8_t, CGA_MEMORY_BYTES> cga_{};
+    std::vector<std::uint8_t> hercules_;  // one byte per point, 0 or 1
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace praxo

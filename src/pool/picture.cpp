@@ -1,0 +1,219 @@
+#include "pool/picture.h"
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+
+#include "failure_guard.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "ui/pause.h"
+
+namespace praxo {
+
+namespace {
+
+int littleEndian16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+}
+
+[[noreturn]] void cannotBeLoaded() { throw Failure{FAIL_PICTURE_CANNOT_BE_LOADED}; }
+
+// The graphics entry of the failure handler is in force while this lives; on every
+// way out the main entry and the ordinary site come back.
+struct GraphicsEntry {
+    Program& p;
+    explicit GraphicsEntry(Program& program) : p(program) { p.shell.handlerEntry = HandlerEntry::GRAPHICS; }
+    ~GraphicsEntry() { restore(); }
+    void restore() {
+        p.shell.handlerEntry = HandlerEntry::MAIN;
+        p.shell.failureSite = SITE_OTHER;
+    }
+    GraphicsEntry(const GraphicsEntry&) = delete;
+    GraphicsEntry& operator=(const GraphicsEntry&) = delete;
+};
+
+// Drive B: is the program's data directory; without one it is a drive that is not ready.
+const fs::path& driveB(Program& p) {
+    if (p.platform.driveB.empty()) throw Failure{FAIL_DISK_NOT_READY};
+    return p.platform.driveB;
+}
+
+long long sizeOf(std::istream& in) {
+    in.seekg(0, std::ios::end);
+    long long size = static_cast<long long>(in.tellg());
+    in.seekg(0, std::ios::beg);
+    if (size < 0) throw Failure{FAIL_DEVICE_IO_ERROR};
+    return size;
+}
+
+// The direct load: header, then one read of the image into the display memory.
+// Nothing reaches the screen unless the whole file fits it.
+void loadDirect(Program& p, const fs::path& dir, const std::string& fileName) {
+    auto in = openForRead(dir, fileName);
+    long long size = sizeOf(*in);
+    std::string header(PICTURE_HEADER_BYTES, '\0');
+    if (size < PICTURE_HEADER_BYTES || !in->read(header.data(), PICTURE_HEADER_BYTES)) cannotBeLoaded();
+    int length = checkPictureHeader(header, size);
+    std::string image(static_cast<std::size_t>(length), '\0');
+    if (!in->read(image.data(), length)) throw Failure{FAIL_DEVICE_IO_ERROR};
+    p.platform.graphics.loadCgaImage(image);
+}
+
+// Opens the file and closes it again, to learn where it is.
+void probe(const fs::path& dir, const std::string& fileName) { openForRead(dir, fileName); }
+
+void drawPoints(Program& p, const fs::path& dir, const std::string& fileName, int d) {
+    auto in = openForRead(dir, fileName);
+    long long size = sizeOf(*in);
+    std::string header = size >= PICTURE_HEADER_BYTES ? readAt(*in, 1, PICTURE_HEADER_BYTES) : std::string();
+    int length = 0;
+    try {
+        if (header.empty()) cannotBeLoaded();
+        length = checkPictureHeader(header, size);
+    } catch (const Failure& f) {
+        // Outside the graphics entry a damaged picture goes to the error screen; say what it is.
+        throw Failure{f.number, "Picture file cannot be loaded - " + fileName};
+    }
+    GraphicsScreen& g = p.platform.graphics;
+    for (int bank = 0; bank < 2; ++bank) {
+        for (int i = 0; i < 100; ++i) {
+            int s = 2 * i + bank;
+            int offset = cgaMemoryOffset(s, 0);
+            // Bytes past the image's length are blank screen memory, not read.
+            int count = std::min(CGA_BYTES_PER_LINE, std::max(0, length - offset));
+            if (count == 0) continue;
+            std::string line = readAt(*in, PICTURE_HEADER_BYTES + offset + 1, count);
+            for (int m = 0; m < count; ++m) {
+                auto byte = static_cast<std::uint8_t>(line[static_cast<std::size_t>(m)]);
+                if (byte == 0) continue;
+                for (int j = 0; j < 4; ++j)
+                    if (((byte >> (6 - 2 * j)) & 3) != 0) g.setPoint(d + 4 * m + j + 1, d + s + 1, 7);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int checkPictureHeader(std::string_view header, long long fileSize) {
+    if (header.size() < PICTURE_HEADER_BYTES) cannotBeLoaded();
+    if (static_cast<std::uint8_t>(header[0]) != PICTURE_MARKER) cannotBeLoaded();
+    if (littleEndian16(header, 1) != PICTURE_SEGMENT || littleEndian16(header, 3) != 0) cannotBeLoaded();
+    int length = littleEndian16(header, 5);
+    if (length > PICTURE_MAX_IMAGE_BYTES) cannotBeLoaded();
+    if (fileSize < PICTURE_HEADER_BYTES + static_cast<long long>(length)) cannotBeLoaded();
+    return length;
+}
+
+void showNoGraphicsNotice(Program& p) {
+    p.platform.switchToText();
+    TextScreen& s = p.screen;
+    s.locate(10, 10);
+    s.print("CGA Graphics support is necessary for this screen ");
+    s.locate(12, 10);
+    s.print("This system is not supporting a CGA Binary Graphics load");
+    s.locate(14, 10);
+    s.print("Press any key to continue");
+    s.locate(15, 1);
+}
+
+void showPicture(Program& p, const std::string& fileName) {
+    const Switches& sw = p.shell.switches;
+    p.screen.cls();
+    if (p.platform.graphics.inGraphicsMode()) p.platform.graphics.clear();
+    if (sw.graphicsUnavailable) {
+        showNoGraphicsNotice(p);
+        return;
+    }
+    if (sw.herculesPictures) {
+        drawPicture(p, fileName, 3);
+        return;
+    }
+    if (sw.plottedPictures) {
+        drawPicture(p, fileName, 1);
+        return;
+    }
+
+    p.shell.retryOnDriveB = false;
+    GraphicsEntry entry(p);
+    bool switched = runStep(p, SITE_GRAPHICS_SWITCH, [&] { p.platform.switchToGraphics(GraphicsMode::CGA); });
+    if (!switched) {
+        // Graphics are off for the rest of the run; the notice stands instead.
+        if (sw.graphicsUnavailable) showNoGraphicsNotice(p);
+        return;
+    }
+    bool loaded = runStep(p, SITE_PICTURE_LOAD, [&] { loadDirect(p, p.platform.currentDirectory, fileName); });
+    if (!loaded && p.shell.retryOnDriveB)
+        loaded = runStep(p, SITE_PICTURE_LOAD_DRIVE_B, [&] { loadDirect(p, driveB(p), fileName); });
+    if (!loaded && sw.graphicsUnavailable) showNoGraphicsNotice(p);
+}
+
+void drawPicture(Program& p, const std::string& fileName, int mode) {
+    if (mode != 1 && mode != 3) throw Failure{FAIL_ILLEGAL_FUNCTION_CALL};
+    const Switches& sw = p.shell.switches;
+    {
+        GraphicsEntry entry(p);
+        GraphicsMode gm = mode == 3 ? GraphicsMode::HERCULES : GraphicsMode::CGA;
+        if (!runStep(p, SITE_GRAPHICS_SWITCH, [&] { p.platform.switchToGraphics(gm); })) {
+            if (sw.graphicsUnavailable) showNoGraphicsNotice(p);
+            return;
+        }
+    }
+    const int d = mode == 3 ? 100 : 0;
+
+    p.shell.retryOnDriveB = false;
+    fs::path dir = p.platform.currentDirectory;
+    bool found = runStep(p, SITE_PLOTTED_PICTURE_OPEN, [&] { probe(dir, fileName); });
+    if (!found) {
+        if (!p.shell.retryOnDriveB) return;
+        found = runStep(p, SITE_PLOTTED_PICTURE_OPEN, [&] {
+            dir = driveB(p);
+            probe(dir, fileName);
+        });
+        if (!found) return;
+    }
+    runStep(p, SITE_OTHER, [&] { drawPoints(p, dir, fileName, d); });
+    p.shell.failureSite = SITE_OTHER;
+}
+
+void showFigure(Program& p, const std::string& figureRef) {
+    showPicture(p, figureRef + ".pic");
+    if (p.session.writtenTestActive) printFigure(p, 18, 15, 300, 185);
+    p.screen.locate(23, 4);
+    p.screen.print("Press any key to return to question");
+    timedPause(p, 0);
+    p.platform.switchToText();
+}
+
+void printFigure(Program& p, int left, int top, int right, int bottom) {
+    if (p.shell.switches.graphicsUnavailable) return;
+    std::ostream* printer = p.written.printer;
+    if (printer == nullptr) return;  // no written test running: nowhere to print
+    p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING;
+    const GraphicsScreen& g = p.platform.graphics;
+    const int d = p.shell.switches.herculesPictures ? 100 : 0;
+    const int n = right - left + 1;
+    if (n <= 0) return;
+
+    std::string out = "\x1b" "3" "\x18";  // 24/216 inch: 8-dot bands touch
+    for (int y = top; y <= bottom; y += 8) {
+        out += "\r\n\x1bK";
+        out += static_cast<char>(n % 256);
+        out += static_cast<char>(n / 256);
+        for (int x = left; x <= right; ++x) {
+            unsigned column = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (g.point(d + x, d + y + bit) > 0) column |= 0x80u >> bit;
+            out += static_cast<char>(column);
+        }
+    }
+    out += "\x1b" "2";
+    out += p.pool.presented.figureRef;
+    out += "\r\n";
+    printer->write(out.data(), static_cast<std::streamsize>(out.size()));
+    printer->flush();
+    if (!*printer) throw Failure{FAIL_DEVICE_FAULT};
+}
+
+}  // namespace praxo
