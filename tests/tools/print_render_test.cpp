@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "printer_pdf.h"
+#include "support/fake_platform.h"
+#include "text/cp437.h"
+
+namespace praxo {
+namespace {
+
+using testing::TempDir;
+
+const std::string ESC = "\x1b";
+const std::string CRLF = "\r\n";
+
+std::string bitImage(const std::string& columns) {
+    std::string s = ESC + "K";
+    s += static_cast<char>(columns.size() % 256);
+    s += static_cast<char>(columns.size() / 256);
+    return s + columns;
+}
+
+// Runs a shell command; returns its exit status and its output (stdout and stderr).
+std::pair<int, std::string> run(const std::string& command) {
+    std::string out;
+    FILE* f = popen((command + " 2>&1").c_str(), "r");
+    if (!f) return {-1, ""};
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+    int status = pclose(f);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Text with every run of blanks as one blank: pdftotext places words by position and
+// may round a wide gap by one blank.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+        if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += c;
+    }
+    return out;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+int pdfPages(const std::filesystem::path& pdf) {
+    auto [status, out] = run("pdfinfo " + quoted(pdf));
+    EXPECT_EQ(status, 0) << out;
+    auto at = out.find("Pages:");
+    if (at == std::string::npos) return -1;
+    return std::stoi(out.substr(at + 6));
+}
+
+// A greyscale rendering of one page at `dpi`.
+struct Gray {
+    int width = 0, height = 0;
+    std::string pixels;
+    int at(int x, int y) const { return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]); }
+    // Mean grey over a rectangle given in points.
+    double mean(double x0, double y0, double x1, double y1, double dpi) const {
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * dpi / 72); y < static_cast<int>(y1 * dpi / 72); ++y)
+            for (int x = static_cast<int>(x0 * dpi / 72); x < static_cast<int>(x1 * dpi / 72); ++x) {
+                sum += at(x, y);
+                ++n;
+            }
+        return n ? sum / n : -1;
+    }
+};
+
+Gray renderPage(const std::filesystem::path& pdf, int page, int dpi, const TempDir& dir) {
+    auto base = dir.path() / "page";
+    auto [status, out] = run("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                             " -l " + std::to_string(page) + " " + quoted(pdf) + " " + quoted(base));
+    EXPECT_EQ(status, 0) << out;
+    std::ifstream in(base.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    Gray g;
+    in >> magic >> g.width >> g.height >> maxval;
+    in.get();
+    g.pixels.resize(static_cast<std::size_t>(g.width) * g.height);
+    in.read(g.pixels.data(), static_cast<std::streamsize>(g.pixels.size()));
+    EXPECT_EQ(magic, "P5");
+    return g;
+}
+
+// What the written test sends: heading, a question with a figure, the answer sheet.
+std::string writtenTestStream() {
+    std::string s;
+    auto line = [&](const std::string& utf8) { s += cp437(utf8) + CRLF; };
+    line(std::string(67, '*'));
+    line("   FCC / VEC Written Test for Sample Class License");
+    line(std::string(67, '*'));
+    line("");
+    line("<<<<<  Rules and Regulations  >>>>>");
+    line("    1 . ------------------------                 Answer ->> [    ] ");
+    line("What is the unit of resistance?                              ");
+    line("A- The ohm                                                   ");
+    s += ESC + "3" + std::string(1, 24);
+    for (int band = 0; band < 22; ++band) s += CRLF + bitImage(std::string(283, static_cast<char>(0xFF)));
+    s += ESC + "2" + "FIG1" + CRLF;
+    s += "\f" + CRLF;
+    line("╔" + [] { std::string r; for (int i = 0; i < 65; ++i) r += "═"; return r; }() + "╗");
+    line("                    Answer Sheet ");
+    line("╚" + [] { std::string r; for (int i = 0; i < 65; ++i) r += "═"; return r; }() + "╝");
+    line(std::string(14, ' '));
+    line("Question      Correct");
+    line(" Number       Answer");
+    line("    1 ---------- A");
+    line("Résumé");
+    return s;
+}
+
+TEST(PrinterLayout, TextLinesSpacingAndPages) {
+    RenderStats stats;
+    std::string s = "AB" + CRLF + "  C" + CRLF;
+    s += ESC + "3" + std::string(1, 24) + "D\n";  // 24/216 inch = 8 pt
+    s += ESC + "2" + "E\n";                       // back to 12 pt
+    s += "F\fG";
+    auto pages = layOutPrinterStream(s, stats);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(stats.pages, 2);
+    const auto& t = pages[0].texts;
+    ASSERT_EQ(t.size(), 5u);
+    struct Want {
+        double x, top;
+        const char* text;
+    };
+    Want want[] = {{18, 0, "AB"}, {18 + 2 * 7.2, 12, "C"}, {18, 24, "D"}, {18, 32, "E"}, {18, 44, "F"}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(t[i].x, want[i].x) << i;
+        EXPECT_DOUBLE_EQ(t[i].top, want[i].top) << i;
+        EXPECT_EQ(t[i].utf8, want[i].text) << i;
+    }
+    ASSERT_EQ(pages[1].texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(pages[1].texts[0].top, 0);
+    EXPECT_EQ(stats.characters, 7);
+    EXPECT_EQ(stats.unknownCommands, 0);
+}
+
+TEST(PrinterLayout, SixtySixLinesFillASheetAndTheNextLineStartsTheNext) {
+    RenderStats stats;
+    std::string s;
+    for (int i = 1; i <= 67; ++i) s += "L" + std::to_string(i) + CRLF;
+    auto pages = layOutPrinterStream(s, stats);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].texts.size(), 66u);
+    EXPECT_EQ(pages[0].texts.back().utf8, "L66");
+    EXPECT_DOUBLE_EQ(pages[0].texts.back().top, 65 * 12);
+    ASSERT_EQ(pages[1].texts.size(), 1u);
+    EXPECT_EQ(pages[1].texts[0].utf8, "L67");
+    EXPECT_DOUBLE_EQ(pages[1].texts[0].top, 0);
+}
+
+TEST(PrinterLayout, FormFeedEjectsEvenAnEmptySheetButATrailingOneAddsNoPage) {
+    RenderStats stats;
+    EXPECT_EQ(layOutPrinterStream("\f\fX\f", stats).size(), 3u);
+    EXPECT_EQ(layOutPrinterStream("", stats).size(), 1u);
+}
+
+TEST(PrinterLayout, BitImageTopBitIsTopDotAndTheHeadMovesOn) {
+    RenderStats stats;
+    // Columns: top dot only, bottom dot only, two full columns.
+    std::string s = "AB" + bitImage(std::string("\x80\x01\xFF\xFF", 4)) + "C";
+    auto pages = layOutPrinterStream(s, stats);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& dots = pages[0].dots;
+    const double x0 = 18 + 2 * 7.2, col = 1.2;
+    auto has = [&](double x, double top, double width) {
+        for (const auto& d : dots)
+            if (std::abs(d.x - x) < 1e-9 && std::abs(d.top - top) < 1e-9 && std::abs(d.width - width) < 1e-9 &&
+                std::abs(d.height - 1) < 1e-9)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(x0, 0, col)) << "top pin: column 0";
+    EXPECT_TRUE(has(x0 + 2 * col, 0, 2 * col)) << "top pin: the two full columns";
+    EXPECT_TRUE(has(x0 + col, 7, 3 * col)) << "bottom pin: column 1 and the full ones";
+    for (int pin = 1; pin < 7; ++pin) EXPECT_TRUE(has(x0 + 2 * col, pin, 2 * col)) << pin;
+    EXPECT_EQ(dots.size(), 9u);
+    EXPECT_EQ(stats.graphicsColumns, 4);
+    ASSERT_EQ(pages[0].texts.size(), 2u);
+    EXPECT_DOUBLE_EQ(pages[0].texts[1].x, x0 + 4 * col);
+}
+
+TEST(PrinterLayout, BoxDrawingBecomesCellsAndOtherBytesTheirGlyphs) {
+    RenderStats stats;
+    auto pages = layOutPrinterStream(cp437("╔═╗ é½ ░█"), stats);
+    const auto& p = pages[0];
+    ASSERT_EQ(p.cells.size(), 5u);
+    EXPECT_EQ(p.cells[0].ch, 0xC9);
+    EXPECT_DOUBLE_EQ(p.cells[2].x, 18 + 2 * 7.2);
+    ASSERT_EQ(p.texts.size(), 1u);
+    EXPECT_EQ(p.texts[0].utf8, "é½");
+    EXPECT_DOUBLE_EQ(p.texts[0].x, 18 + 4 * 7.2);
+}
+
+TEST(PrinterLayout, DamagedStreamsAreSkippedAndCounted) {
+    struct Case {
+        const char* name;
+        std::string stream;
+        long unknown;
+        bool truncated;
+        long graphicsColumns;
+    };
+    std::string high;
+    for (int b = 128; b < 256; ++b) high += static_cast<char>(b);
+    const Case cases[] = {
+        {"ESC K without its count", "A" + ESC + "K\x05", 1, true, 0},
+        {"ESC K with fewer columns than announced", ESC + "K" + std::string("\x0A\x00", 2) + "\xFF\xFF", 0, true, 2},
+        {"ESC K announcing 65535 columns", ESC + "K\xFF\xFF" + std::string(10, '\x0F'), 0, true, 10},
+        {"ESC at the very end", "AB" + ESC, 1, true, 0},
+        {"ESC 3 without its spacing", ESC + "3", 1, true, 0},
+        {"unknown escapes", ESC + "x" + "A" + ESC + "\x7F" + "B", 2, false, 0},
+        {"unknown control codes and DEL", std::string("\x01\x0E\x0F\x12\x14\x7F", 6) + "A", 6, false, 0},
+        {"NUL bytes", std::string("A\0B\0", 4), 2, false, 0},
+        {"bytes 128 to 255", high, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        RenderStats stats;
+        auto pages = layOutPrinterStream(c.stream, stats);
+        EXPECT_GE(pages.size(), 1u) << c.name;
+        EXPECT_EQ(stats.unknownCommands, c.unknown) << c.name;
+        EXPECT_EQ(stats.truncated, c.truncated) << c.name;
+        EXPECT_EQ(stats.graphicsColumns, c.graphicsColumns) << c.name;
+    }
+    RenderStats stats;
+    layOutPrinterStream(high, stats);
+    EXPECT_EQ(stats.characters, 128);  // every one of them printed, none dropped
+}
+
+TEST(PrinterLayout, ClipsGraphicsAndWrapsTextAtTheEndOfTheLine) {
+    RenderStats stats;
+    // 480 columns at 60 dpi fill the 8-inch line; 20 more fall off it.
+    auto pages = layOutPrinterStream(bitImage(std::string(500, '\x80')), stats);
+    ASSERT_EQ(pages[0].dots.size(), 1u);
+    EXPECT_DOUBLE_EQ(pages[0].dots[0].width, 480 * 1.2);
+    EXPECT_EQ(stats.clippedDots, 20);
+
+    pages = layOutPrinterStream(std::string(81, 'x'), stats);
+    ASSERT_EQ(pages[0].texts.size(), 2u);
+    EXPECT_EQ(pages[0].texts[0].utf8.size(), 80u);
+    EXPECT_DOUBLE_EQ(pages[0].texts[1].top, 12);
+}
+
+TEST(PrinterLayout, RandomBytesNeverBreakTheLayout) {
+    std::mt19937 gen(1234);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        std::string s(2000, '\0');
+        for (char& c : s) c = static_cast<char>(byte(gen));
+        RenderStats stats;
+        auto pages = layOutPrinterStream(s, stats);
+        ASSERT_EQ(static_cast<int>(pages.size()), stats.pages);
+        for (const auto& p : pages)
+            for (const auto& d : p.dots) {
+                ASSERT_GE(d.top, 0);
+                ASSERT_LT(d.top, PRINT_PAGE_HEIGHT);
+                ASSERT_LE(d.x + d.width, PRINT_LEFT_MARGIN + 8 * 72 + 1e-9);
+            }
+    }
+}
+
+TEST(PrinterPdf, WrittenTestRendersItsPagesTextAndFigure) {
+    TempDir dir;
+    auto pdf = dir.path() / "LPT1.PDF";
+    RenderStats stats;
+    std::string error;
+    ASSERT_TRUE(renderPrinterStreamToPdf(writtenTestStream(), pdf, stats, &error)) << error;
+    EXPECT_EQ(stats.pages, 2);
+    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "LPT1.PDF.part"));
+
+    auto [status, text] = run("pdftotext -layout " + quoted(pdf) + " -");
+    ASSERT_EQ(status, 0) << text;
+    auto formFeed = text.find('\f');
+    ASSERT_NE(formFeed, std::string::npos);
+    std::string page1 = squeezed(text.substr(0, formFeed)), page2 = squeezed(text.substr(formFeed));
+    for (const char* want : {"*******************************************************************",
+                             "   FCC / VEC Written Test for Sample Class License",
+                             "<<<<<  Rules and Regulations  >>>>>",
+                             "    1 . ------------------------                 Answer ->> [    ]",
+                             "What is the unit of resistance?", "A- The ohm", "FIG1"})
+        EXPECT_NE(page1.find(squeezed(want)), std::string::npos) << want << "\n" << page1;
+    for (const char* want : {"Answer Sheet", "Question      Correct", " Number       Answer", "    1 ---------- A",
+                             "Résumé"})
+        EXPECT_NE(page2.find(squeezed(want)), std::string::npos) << want << "\n" << page2;
+    EXPECT_EQ(page1.find("Answer Sheet"), std::string::npos);
+}
+
+TEST(PrinterPdf, PageImageShowsTheFigureWhereItWasPrintedAndTheBoxJoined) {
+    TempDir dir;
+    auto pdf = dir.path() / "t.pdf";
+    // Line 3 holds a bit image at column 10: four bands of 60 columns (1 inch wide, 32 pt
+    // high at 24/216 inch spacing); its right half carries only the upper four pins.
+    std::string s = "line 1" + CRLF + "line 2" + CRLF + ESC + "3" + std::string(1, 24);
+    for (int band = 0; band < 4; ++band)
+        s += "          " + bitImage(std::string(30, '\xFF') + std::string(30, '\xF0')) + CRLF;
+    s += ESC + "2" + cp437("╔════╗") + CRLF + cp437("╚════╝") + CRLF;
+    RenderStats stats;
+    ASSERT_TRUE(renderPrinterStreamToPdf(s, pdf, stats));
+    const int dpi = 144;
+    Gray g = renderPage(pdf, 1, dpi, dir);
+    ASSERT_EQ(g.width, 612 * 2);
+    ASSERT_EQ(g.height, 792 * 2);
+
+    const double left = 18 + 10 * 7.2, top = 24;
+    EXPECT_LT(g.mean(left + 1, top + 1, left + 35, top + 31, dpi), 40) << "full columns are black";
+    for (int band = 0; band < 4; ++band) {
+        double y = top + band * 8;
+        EXPECT_LT(g.mean(left + 37, y + 0.5, left + 71, y + 3.5, dpi), 40) << "upper pins of band " << band;
+        EXPECT_GT(g.mean(left + 37, y + 4.5, left + 71, y + 7.5, dpi), 215) << "lower pins of band " << band;
+    }
+    EXPECT_GT(g.mean(18, top + 1, left - 2, top + 31, dpi), 250) << "nothing left of the figure";
+    EXPECT_GT(g.mean(left + 74, top, 600, top + 32, dpi), 250) << "nothing right of the figure";
+
+    // The double line of the box runs unbroken along its top: both strokes stay dark
+    // across every cell boundary.
+    const double boxTop = top + 32, boxLeft = 18;
+    for (double x = boxLeft + 7.2 * 1.5; x < boxLeft + 7.2 * 4.5; x += 0.5) {
+        int px = static_cast<int>(x * dpi / 72);
+        int darkest = 255;
+        for (int y = static_cast<int>((boxTop + 3) * dpi / 72); y < static_cast<int>((boxTop + 6) * dpi / 72); ++y)
+            darkest = std::min(darkest, g.at(px, y));
+        EXPECT_LT(darkest, 128) << "upper stroke at x " << x;
+        darkest = 255;
+        for (int y = static_cast<int>((boxTop + 6) * dpi / 72); y < static_cast<int>((boxTop + 9) * dpi / 72); ++y)
+            darkest = std::min(darkest, g.at(px, y));
+        EXPECT_LT(darkest, 128) << "lower stroke at x " << x;
+    }
+}
+
+TEST(PrinterPdf, DamagedStreamStillMakesAPdf) {
+    TempDir dir;
+    auto pdf = dir.path() / "d.pdf";
+    std::string s = "text" + ESC + "Q\x01" + std::string("\x80\x9F\xFE\xFF", 4) + "\f" + ESC + "K\x40\x01\xAA";
+    RenderStats stats;
+    std::string error;
+    ASSERT_TRUE(renderPrinterStreamToPdf(s, pdf, stats, &error)) << error;
+    EXPECT_TRUE(stats.truncated);
+    EXPECT_EQ(pdfPages(pdf), 2);
+}
+
+TEST(PrinterPdf, UnwritableTargetIsReportedNotClaimed) {
+    TempDir dir;
+    RenderStats stats;
+    std::string error;
+    EXPECT_FALSE(renderPrinterStreamToPdf("x", dir.path() / "missing" / "out.pdf", stats, &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(PraxoPrintCommand, UsageErrorsAndSuccess) {
+    TempDir dir;
+    const std::string exe = quoted(PRAXO_PRINT_EXE);
+
+    auto [status, out] = run(exe);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("Usage: praxo-print PRINTER-FILE OUTPUT.pdf"), std::string::npos) << out;
+
+    std::tie(status, out) = run(exe + " " + quoted(dir.path() / "LPT1.PRN") + " " + quoted(dir.path() / "o.pdf"));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("cannot read " + (dir.path() / "LPT1.PRN").string() + ": No such file or directory"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "o.pdf"));
+
+    std::tie(status, out) = run(exe + " " + quoted(dir.path()) + " " + quoted(dir.path() / "o.pdf"));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("is a directory"), std::string::npos) << out;
+
+    auto prn = dir.write("LPT1.PRN", writtenTestStream() + ESC + "~");
+    std::tie(status, out) = run(exe + " " + quoted(prn) + " " + quoted(dir.path() / "o.pdf"));
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("2 pages"), std::string::npos) << out;
+    EXPECT_NE(out.find("skipped 1 unknown printer command"), std::string::npos) << out;
+    EXPECT_EQ(pdfPages(dir.path() / "o.pdf"), 2);
+
+    std::tie(status, out) = run(exe + " " + quoted(prn) + " " + quoted(dir.path() / "no" / "o.pdf"));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace praxo
