@@ -1,9 +1,10 @@
 #include "app/failure_handler.h"
 
 #include "app/settings.h"
-#include "app/shell_wait.h"
+#include "pool/picture.h"
 #include "text/cp437.h"
 #include "text/number_form.h"
+#include "ui/pause.h"
 
 namespace praxo {
 
@@ -99,7 +100,7 @@ bool writeProtectWait(Program& p) {
     p.screen.locate(10, 15);
     p.screen.color(p.colors.highlite.foreground, p.colors.highlite.background);
     p.screen.print(WRITE_PROTECT_TEXT);
-    shellWaitKey(p);
+    timedPause(p, 0);
     return p.menu.lastKey != keys::ESCAPE;
 }
 
@@ -108,6 +109,7 @@ bool writeProtectWait(Program& p) {
 void showErrorScreen(Program& p, int number) {
     TextScreen& s = p.screen;
     const ColorScheme& c = p.colors;
+    p.platform.switchToText();
     s.color(c.window.foreground, c.window.background);
     s.cls();
 
@@ -148,7 +150,7 @@ void showErrorScreen(Program& p, int number) {
     // The message stays on its row: a long message of damaged input is cut at column 80.
     s.print(std::string_view(p.shell.errorMessage).substr(0, SCREEN_COLUMNS - 19 + 1));
 
-    shellWaitKey(p);
+    timedPause(p, 0);
     throw ProgramEnd{1};
 }
 
@@ -166,7 +168,8 @@ FailureOutcome handleFailure(Program& p, const Failure& failure) {
                 return FailureOutcome::CONTINUE_AFTER;
             case FailureAction::GRAPHICS_OFF_NOTICE:
                 p.shell.switches.graphicsUnavailable = true;
-                shellShowNoGraphicsNotice(p);
+                p.platform.switchToText();
+                showNoGraphicsNotice(p);
                 return FailureOutcome::CONTINUE_AFTER;
             case FailureAction::GRAPHICS_OFF:
                 p.shell.switches.graphicsUnavailable = true;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell_wait.h"
+#include "ui/pause.h"
 
 namespace praxo {
 
@@ -95,7 +95,7 @@ void showHelp(Program& p) {
     h.put(21, 60, plain, "│");
     h.put(21, 63, plain, "╘════╛");
 
-    shellWaitKey(p);
+    timedPause(p, 0);
     p.screen.color(p.colors.basic.foreground, p.colors.basic.background);
     p.screen.cls();
 }

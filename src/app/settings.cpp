@@ -4,7 +4,8 @@
 #include <fstream>
 
 #include "platform/files.h"
-#include "text/number_form.h"
+#include "text/number_reading.h"
+#include "text/print_zones.h"
 #include "text/rounding.h"
 
 namespace praxo {
@@ -22,36 +23,11 @@ void applySwitches(Switches& switches, std::string_view tail) {
 
 namespace {
 
-constexpr std::size_t PRINT_ZONE = 14;
-
 bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t'; }
 
-// A numeric field as the classic reader took it: optional sign, digits with at most one
-// decimal point; anything else ends the number, nothing numeric reads as 0. Rounded
-// half to even into a 16-bit value; a value that does not fit is an overflow.
-std::int16_t fieldValue(std::string_view field) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
-    double value = 0, scale = 0;
-    for (; i < field.size(); ++i) {
-        char c = field[i];
-        if (c >= '0' && c <= '9') {
-            if (scale == 0) {
-                value = value * 10 + (c - '0');
-            } else {
-                value += (c - '0') * scale;
-                scale /= 10;
-            }
-        } else if (c == '.' && scale == 0) {
-            scale = 0.1;
-        } else {
-            break;
-        }
-    }
-    if (negative) value = -value;
-    return roundToInt16(value);
-}
+// A numeric field read the way the program writes numbers (sign, digits, point), rounded
+// half to even into 16 bits; a value that does not fit is an overflow.
+std::int16_t fieldValue(std::string_view field) { return roundToInt16(readSignedNumber(field)); }
 
 // Reads the next of the seven values from `text` at `pos`.
 std::int16_t nextValue(std::string_view text, std::size_t& pos) {
@@ -69,20 +45,10 @@ std::int16_t nextValue(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 std::string settingsLine(const Program& p) {
-    const int values[7] = {p.colors.window.foreground,   p.colors.window.background,
-                           p.colors.basic.foreground,    p.colors.basic.background,
-                           p.colors.question.foreground, p.colors.question.background,
-                           p.shell.formFeedsOn};
-    std::string line;
-    for (int i = 0; i < 7; ++i) {
-        if (i > 0) {
-            // Blanks up to the start of the next print zone.
-            std::size_t next = (line.size() / PRINT_ZONE + 1) * PRINT_ZONE;
-            line.append(next - line.size(), ' ');
-        }
-        line += integerForm(values[i]);
-    }
-    return line + "\r\n";
+    return integersInPrintZones({p.colors.window.foreground, p.colors.window.background, p.colors.basic.foreground,
+                                 p.colors.basic.background, p.colors.question.foreground,
+                                 p.colors.question.background, p.shell.formFeedsOn}) +
+           "\r\n";
 }
 
 void loadSettings(Program& p) {
