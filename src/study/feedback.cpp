@@ -1,0 +1,76 @@
+// Answer feedback: the retry rule applied, the verdict, the correct choice marked,
+// and the explanation and figure offered afterwards.
+#include <string>
+
+#include "study/study.h"
+#include "study/study_externals.h"
+#include "study/study_internal.h"
+
+namespace praxo {
+
+using namespace study_detail;
+
+void recordAnswer(Program& p, bool correct) {
+    PresentedQuestion& q = p.pool.presented;
+    SessionState& s = p.session;
+    const bool mono = p.shell.switches.monochromeDisplay;
+    const bool hasExplanation = q.explanationNumber != 0;
+
+    ++s.answersGiven[q.area];
+    usePair(p, p.colors.basic);
+    at(p, 23, 10, std::string(33, ' '));
+    atUtf8(p, 25, 3, "╧" + repeatUtf8("═", 74) + "╧");
+
+    std::int16_t& indicator = s.scoreIndicator[q.number];
+    indicator = indicatorAfterAnswer(indicator, correct);
+    if (correct) {
+        if (mono) p.screen.color(0, 7);
+        else p.screen.color(15, 2);
+        at(p, 24, 7,
+           hasExplanation ? "**You are Correct ** Press E for Explanation or enter to continue**"
+                          : "      ******You are Correct ***** Press any key to continue ****      ");
+        highlightCorrectAnswer(p, 2);
+    } else {
+        if (mono) p.screen.color(0, 7);
+        else p.screen.color(15, 4);
+        at(p, 24, 5,
+           "The Correct Answer is " + q.correctAnswer +
+               (hasExplanation ? " -Press E for Explanation or <enter> to continue" : " -Press any key to go on"));
+        highlightCorrectAnswer(p, 4);
+    }
+
+    timedPause(p, 0);
+    const std::string key = p.menu.lastKey;
+    if ((key == "F" || key == "f") && !q.figureRef.empty()) {
+        showFigure(p, q.figureRef);
+        drawSidePanel(p);
+    }
+    if ((key == "E" || key == "e") && hasExplanation) showExplanation(p);
+    drawScreenFrame(p, 1);
+}
+
+void highlightCorrectAnswer(Program& p, int backColour) {
+    p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING;
+    const std::string& answer = p.pool.presented.correctAnswer;
+    const std::string startMark = answer + "-";
+    std::string endMark = "ZZ";
+    if (answer == "A") endMark = "B-";
+    else if (answer == "B") endMark = "C-";
+    else if (answer == "C") endMark = "D-";
+
+    if (p.shell.switches.monochromeDisplay) p.screen.color(15, 0);
+    else p.screen.color(15, backColour);
+
+    bool on = false;
+    for (int k = 1; k <= TEXT_LINE_COUNT; ++k) {
+        const std::string& line = p.pool.textLines[k];
+        const std::string head = line.substr(0, 2);
+        if (head == startMark) on = true;
+        if (head == endMark) on = false;
+        if (line.substr(0, 10).find_first_not_of(' ') == std::string::npos) on = false;
+        if (on) at(p, k + 1, 3, line);
+    }
+    p.shell.failureSite = SITE_OTHER;
+}
+
+}  // namespace praxo

@@ -1,0 +1,139 @@
+// The question loop: select, show, read one key, answer or run a command, repeat.
+#include <cctype>
+#include <string>
+
+#include "study/study.h"
+#include "study/study_externals.h"
+#include "study/study_internal.h"
+
+namespace praxo {
+
+using namespace study_detail;
+
+namespace {
+
+const std::string VALID_KEYS = "ABCDQHFSL";
+
+void redrawQuestionScreen(Program& p) {
+    usePair(p, p.colors.basic);
+    p.screen.cls();
+    drawScreenFrame(p, 1);
+    drawSidePanel(p);
+    drawProgressBars(p);
+}
+
+// What the include/skip menu of a hand-picked written test decided.
+enum class Offer { INCLUDE, SKIP, SHOW_AGAIN };
+
+Offer offerIncludeOrSkip(Program& p) {
+    const std::string& figure = p.pool.presented.figureRef;
+    resetMenuTable(p);
+    menuRow(p, 1, "I", "Include in Test");
+    menuRow(p, 2, "S", "Skip Question");
+    if (!figure.empty()) {
+        menuRow(p, 3, "F", "View Figure");
+        menuRow(p, 4, "Q", "Quit");
+    } else {
+        menuRow(p, 3, "Q", "Quit");
+    }
+    usePair(p, p.colors.basic);
+    const std::string key = selectFromMenu(p, " Written Test Options", 0, 17, 55, 25);
+    if (key == "I") return Offer::INCLUDE;
+    if (key == "S") return Offer::SKIP;
+    if (key == "F") {
+        // The viewer waits for a key only outside a written test.
+        p.session.writtenTestActive = false;
+        showFigure(p, figure);
+        p.session.writtenTestActive = true;
+        redrawQuestionScreen(p);
+        return Offer::SHOW_AGAIN;
+    }
+    p.screen.cls();
+    throw ProgramEnd{0};
+}
+
+// Reads keys until one is valid for the question on screen; returns it in upper case.
+std::string readAnswerKey(Program& p) {
+    const bool hasFigure = !p.pool.presented.figureRef.empty();
+    for (;;) {
+        std::string key = p.session.writtenTestActive ? std::string("A") : p.platform.waitKey();
+        usePair(p, p.colors.highlite);
+        p.screen.locate(23, 43);
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (key.size() == 1) p.screen.print(key);
+        if (key.empty()) continue;
+
+        const bool valid = key.size() == 1 && VALID_KEYS.find(key[0]) != std::string::npos && (key != "F" || hasFigure);
+        if (!valid) {
+            at(p, 24, 5, "Incorrect Entry, A,B,C or D to answer, H for Help or Q to quit");
+            at(p, 23, 43, " ");
+            continue;
+        }
+        usePair(p, p.colors.basic);
+        atUtf8(p, 24, 3, "├" + repeatUtf8("─", 74) + "┤");
+        return p.session.writtenTestActive ? std::string("A") : key;
+    }
+}
+
+}  // namespace
+
+void runQuestionLoop(Program& p) {
+    SessionState& s = p.session;
+    if (s.sampleTestActive) {
+        int total = 0;
+        for (int a = 1; a <= AREA_COUNT; ++a) total += p.pool.index.areas[a].examQuota;
+        s.stats.questionsInPlay = static_cast<std::int16_t>(total);
+    }
+    usePair(p, p.colors.basic);
+    p.screen.cls();
+    drawScreenFrame(p, 1);
+    drawSidePanel(p);
+
+    for (;;) {  // one question: select it, then show it until it is answered
+        computeSessionStats(p);
+        drawProgressBars(p);
+        bool answered = false;
+        while (!answered) {
+            selectNextQuestion(p);
+            if (s.restartRequested) return;
+
+            bool skipped = false;
+            while (!answered && !skipped) {  // show the same question, after every command
+                drawQuestion(p);
+                if (s.manualSelection) {
+                    const Offer offer = offerIncludeOrSkip(p);
+                    if (offer == Offer::SKIP) {
+                        skipped = true;
+                        continue;
+                    }
+                    if (offer == Offer::SHOW_AGAIN) continue;
+                }
+                if (s.writtenTestActive) {
+                    printTestQuestion(p);
+                    if (!p.pool.presented.figureRef.empty()) showFigure(p, p.pool.presented.figureRef);
+                }
+
+                const std::string key = readAnswerKey(p);
+                if (key == "Q") {
+                    showSummary(p, true);
+                    if (s.restartRequested) return;
+                } else if (key == "H") {
+                    showHelp(p);
+                } else if (key == "S") {
+                    showDetailedScore(p);
+                } else if (key == "F") {
+                    showFigure(p, p.pool.presented.figureRef);
+                } else if (key == "L") {
+                    runCalculator(p);
+                } else {
+                    recordAnswer(p, key == p.pool.presented.correctAnswer);
+                    answered = true;
+                    continue;
+                }
+                redrawQuestionScreen(p);
+            }
+        }
+    }
+}
+
+}  // namespace praxo

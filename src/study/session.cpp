@@ -1,0 +1,235 @@
+// Session state: the retry rule, the derived statistics and the session file.
+#include <charconv>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "pool/question_reader.h"
+#include "study/study.h"
+#include "study/study_internal.h"
+
+namespace praxo {
+
+using namespace study_detail;
+
+std::int16_t indicatorAfterAnswer(std::int16_t before, bool correct) {
+    if (correct) {
+        switch (before) {
+            case NOT_TRIED: return FIRST_TRY_CORRECT;
+            case MISSED: return RETRY_ONCE;
+            case RETRY_ONCE: return RETRY_CREDITED;
+            default: return before;
+        }
+    }
+    return before == NOT_TRIED ? static_cast<std::int16_t>(MISSED) : before;
+}
+
+bool isValidIndicator(int value) {
+    return value == NOT_TRIED || value == FIRST_TRY_CORRECT || value == MISSED || value == RETRY_ONCE ||
+           value == RETRY_CREDITED;
+}
+
+namespace {
+
+// round(part / whole x 100) in single precision; 0 when there is nothing to divide by.
+std::int16_t percentOf(int part, int whole) {
+    if (whole == 0) return 0;
+    float share = static_cast<float>(part) / static_cast<float>(whole);
+    return static_cast<std::int16_t>(roundEven(share * 100.0f));
+}
+
+[[noreturn]] void invalidIndicator(Program& p) { stopProgram(p, "Error: invalid Score indicator"); }
+
+}  // namespace
+
+void computeSessionStats(Program& p) {
+    SessionStats& s = p.session.stats;
+    const int n = p.pool.index.questionCount;
+    int attempted = 0, firstTry = 0, credited = 0;
+    for (int q = 1; q <= n; ++q) {
+        const int ind = p.session.scoreIndicator[q];
+        if (ind != NOT_TRIED) ++attempted;
+        if (ind == FIRST_TRY_CORRECT) {
+            ++firstTry;
+            ++credited;
+        }
+        if (ind == RETRY_CREDITED) ++credited;
+    }
+    s.attempted = static_cast<std::int16_t>(attempted);
+    s.firstTryCorrect = static_cast<std::int16_t>(firstTry);
+    s.credited = static_cast<std::int16_t>(credited);
+    s.attemptedPercent = percentOf(attempted, s.questionsInPlay);
+    s.firstTryPercent = percentOf(firstTry, attempted);
+    s.creditedPercent = percentOf(credited, attempted);
+}
+
+void computeAreaTallies(Program& p) {
+    auto& tallies = p.session.tallies;
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        tallies[a].tried = 0;
+        tallies[a].credited = 0;
+    }
+    const int n = p.pool.index.questionCount;
+    for (int q = 1; q <= n; ++q) {
+        const int ind = p.session.scoreIndicator[q];
+        if (ind == NOT_TRIED) continue;
+        if (!isValidIndicator(ind)) invalidIndicator(p);
+        const int area = p.pool.index.entries[q].area;
+        // A question outside the nine areas belongs to no tally.
+        if (area < 1 || area > AREA_COUNT) continue;
+        ++tallies[area].tried;
+        if (ind == FIRST_TRY_CORRECT || ind == RETRY_CREDITED) ++tallies[area].credited;
+    }
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        AreaTally& t = tallies[a];
+        // credited x 100 in 32 bits: a 16-bit product would overflow past 327 questions.
+        t.percent = t.tried == 0 ? std::int16_t{0}
+                                 : static_cast<std::int16_t>(roundEven(static_cast<float>(t.credited * 100) /
+                                                                       static_cast<float>(t.tried)));
+    }
+}
+
+// ---- The session file ---------------------------------------------------------------
+
+namespace {
+
+constexpr int SLOT_SPECIFIC_AREA = 523;
+constexpr int SLOT_SAMPLE_TEST = 524;
+constexpr int SLOT_SESSION = 525;  // indicator: question on screen; area: auto-weighted
+
+std::string sessionLine(int value) { return printedInteger(value) + "\r\n"; }
+
+}  // namespace
+
+void saveSession(Program& p) {
+    SessionState& s = p.session;
+    PoolIndex& index = p.pool.index;
+    if (index.questionCount > SAVABLE_QUESTION_COUNT)
+        throw Failure{FAIL_SUBSCRIPT_OUT_OF_RANGE,
+                      "Pool too large for a session file (at most 522 questions)"};
+
+    s.scoreIndicator[SLOT_SPECIFIC_AREA] = s.specificArea;
+    if (s.sampleTestActive) s.scoreIndicator[SLOT_SAMPLE_TEST] = 1;
+    s.scoreIndicator[SLOT_SESSION] = p.pool.presented.number;
+    index.entries[SLOT_SESSION].area = s.autoWeighted ? 1 : 0;
+
+    std::string text;
+    text.reserve(SESSION_FILE_LINES * 6);
+    for (int q = 1; q <= QUESTION_SLOTS; ++q) {
+        text += sessionLine(s.scoreIndicator[q]);
+        text += sessionLine(q <= index.questionCount || q == SLOT_SESSION ? index.entries[q].area : 0);
+    }
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        text += sessionLine(index.areas[a].examQuota);
+        text += sessionLine(s.answersGiven[a]);
+    }
+    writeFileAtomically(p.platform.currentDirectory, s.sessionFileName, text);
+}
+
+namespace {
+
+// Reads the values one after another as the program reads numbers from a file:
+// leading blanks and line ends skipped, a value ending at a blank, comma or line end.
+class SessionReader {
+public:
+    SessionReader(const std::string& bytes, const std::string& fileName) : bytes_(bytes), fileName_(fileName) {}
+
+    int next() {
+        while (pos_ < bytes_.size() && isSpace(bytes_[pos_])) ++pos_;
+        if (pos_ >= bytes_.size()) throw Failure{FAIL_INPUT_PAST_END};
+        const std::size_t start = pos_;
+        while (pos_ < bytes_.size() && !isSpace(bytes_[pos_]) && bytes_[pos_] != ',') ++pos_;
+        std::string token = bytes_.substr(start, pos_ - start);
+        while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
+
+        std::string_view digits = token;
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        long value = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const bool startsWithDigit = !digits.empty() && digits.front() >= '0' && digits.front() <= '9';
+        if (!startsWithDigit || ec == std::errc::invalid_argument || end != digits.data() + digits.size())
+            damaged(FAIL_ILLEGAL_FUNCTION_CALL, "is not a number");
+        if (ec == std::errc::result_out_of_range || value > std::numeric_limits<std::int16_t>::max() + 1L)
+            damaged(FAIL_OVERFLOW, "is too large");
+        if (token.front() == '-') value = -value;
+        if (value > std::numeric_limits<std::int16_t>::max()) damaged(FAIL_OVERFLOW, "is too large");
+        ++valueNumber_;
+        return static_cast<int>(value);
+    }
+
+    int valueNumber() const { return valueNumber_; }
+
+    [[noreturn]] void damaged(int number, const std::string& what) const {
+        throw Failure{number, "Session file " + fileName_ + " damaged: value " + std::to_string(valueNumber_ + 1) +
+                                  " " + what};
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+    const std::string& bytes_;
+    std::string fileName_;
+    std::size_t pos_ = 0;
+    int valueNumber_ = 0;
+};
+
+}  // namespace
+
+void loadSession(Program& p) {
+    SessionState& s = p.session;
+    PoolIndex& index = p.pool.index;
+    const std::string bytes = readWholeFile(p.platform.currentDirectory, s.sessionFileName);
+    SessionReader in(bytes, s.sessionFileName);
+    const int n = index.questionCount;
+
+    // Everything is checked before the state changes: a damaged file leaves no half-read session.
+    std::vector<int> values;
+    values.reserve(SESSION_FILE_LINES);
+    auto expect = [&](int low, int high) {
+        int v = in.next();
+        if (v < low || v > high) {
+            throw Failure{FAIL_SUBSCRIPT_OUT_OF_RANGE, "Session file " + s.sessionFileName + " damaged: value " +
+                                                           std::to_string(in.valueNumber()) + " is " +
+                                                           std::to_string(v) + ", outside " + std::to_string(low) +
+                                                           " to " + std::to_string(high)};
+        }
+        values.push_back(v);
+    };
+    constexpr int ANY_LOW = std::numeric_limits<std::int16_t>::min();
+    constexpr int ANY_HIGH = std::numeric_limits<std::int16_t>::max();
+    bool badIndicator = false;
+    for (int q = 1; q <= QUESTION_SLOTS; ++q) {
+        if (q == SLOT_SPECIFIC_AREA) expect(0, AREA_COUNT);
+        else if (q == SLOT_SAMPLE_TEST) expect(0, 1);
+        else if (q == SLOT_SESSION) expect(0, n);
+        else {
+            expect(ANY_LOW, ANY_HIGH);
+            if (q <= n && !isValidIndicator(values.back())) badIndicator = true;
+        }
+        if (q == SLOT_SESSION) expect(0, 1);
+        else expect(0, AREA_COUNT);
+    }
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        expect(0, ANY_HIGH);  // examQuota
+        expect(0, ANY_HIGH);  // answersGiven
+    }
+    // An unknown indicator stops the program with its own message, as the tallies do.
+    if (badIndicator) invalidIndicator(p);
+
+    std::size_t i = 0;
+    for (int q = 1; q <= QUESTION_SLOTS; ++q) {
+        s.scoreIndicator[q] = static_cast<std::int16_t>(values[i++]);
+        index.entries[q].area = static_cast<std::int16_t>(values[i++]);
+    }
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        index.areas[a].examQuota = static_cast<std::int16_t>(values[i++]);
+        s.answersGiven[a] = static_cast<std::int16_t>(values[i++]);
+    }
+    s.resumePosition = s.scoreIndicator[SLOT_SESSION];
+    s.autoWeighted = index.entries[SLOT_SESSION].area != 0;
+    s.sampleTestActive = s.scoreIndicator[SLOT_SAMPLE_TEST] != 0;
+    s.specificArea = s.scoreIndicator[SLOT_SPECIFIC_AREA];
+}
+
+}  // namespace praxo

@@ -1,0 +1,68 @@
+#pragma once
+// The study engine: session state and file, question loop, question screen, answer
+// feedback, question selection, summary with exit options, detailed score chart.
+#include <cstdint>
+#include <string>
+
+#include "program.h"
+
+namespace praxo {
+
+// ---- Session state and session file ----------------------------------------------
+
+constexpr int SESSION_FILE_LINES = 1068;
+// Pools larger than this cannot be saved: the last three question slots carry the
+// session fields in the file.
+constexpr int SAVABLE_QUESTION_COUNT = 522;
+
+// The retry rule: the indicator after an answer to a question holding `before`.
+// Credited indicators are final and stay as they are.
+std::int16_t indicatorAfterAnswer(std::int16_t before, bool correct);
+
+// True for the five indicator values.
+bool isValidIndicator(int value);
+
+void computeSessionStats(Program& p);
+// Ends the program with "Error: invalid Score indicator" on an unknown indicator.
+void computeAreaTallies(Program& p);
+
+// Writes the session file `sessionFileName` (1068 lines) in the current directory,
+// replacing the old one only once the new one is complete. Throws Failure on error.
+void saveSession(Program& p);
+// Reads the session file into the state and sets the four session fields.
+// A damaged file ends in a Failure with a message of its own.
+void loadSession(Program& p);
+
+// ---- Question screen --------------------------------------------------------------
+
+void drawQuestion(Program& p);
+void drawSidePanel(Program& p);
+void drawProgressBars(Program& p);
+
+// ---- Answer feedback --------------------------------------------------------------
+
+void recordAnswer(Program& p, bool correct);
+void highlightCorrectAnswer(Program& p, int backColour);
+
+// ---- Question selection -----------------------------------------------------------
+
+void selectNextQuestion(Program& p);
+// The draw weight of an area before the weights are scaled to sum to about 100
+// (from its tally, as computeAreaTallies left it).
+std::int16_t areaDrawWeight(const Program& p, int area);
+void chooseWeightedArea(Program& p);
+void selectSpecificArea(Program& p);
+
+// ---- Summary, exit options, detailed score ----------------------------------------
+
+// The comprehension estimate of the summary (calls computeAreaTallies).
+int comprehensionEstimate(Program& p);
+void showSummary(Program& p, bool resumeAllowed);
+void showDetailedScore(Program& p);
+
+// ---- Question loop ----------------------------------------------------------------
+
+// Returns only when restartRequested is set (back to the pool choice).
+void runQuestionLoop(Program& p);
+
+}  // namespace praxo

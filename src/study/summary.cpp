@@ -1,0 +1,130 @@
+// The session summary: statistics box, estimate, encouragement, the save, exit options.
+#include <string>
+
+#include "failure_guard.h"
+#include "study/study.h"
+#include "study/study_externals.h"
+#include "study/study_internal.h"
+
+namespace praxo {
+
+using namespace study_detail;
+
+int comprehensionEstimate(Program& p) {
+    computeAreaTallies(p);
+    const PoolIndex& index = p.pool.index;
+    if (index.examQuotaTotal == 0) return 0;  // no quotas: nothing to weight by
+    float sum = 0.0f;
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        sum += static_cast<float>(p.session.tallies[a].percent * index.areas[a].examQuota) /
+               static_cast<float>(index.examQuotaTotal);
+    }
+    return roundEven(sum);
+}
+
+namespace {
+
+const std::string BOX_TOP = "   ╔" + repeatUtf8("═", 53) + "╗";
+const std::string BOX_EMPTY = "   ║" + std::string(53, ' ') + "║";
+const std::string BOX_BOTTOM = "   ╚" + repeatUtf8("═", 53) + "╝";
+
+void drawBox(Program& p) {
+    const std::string lines[15] = {
+        BOX_TOP,
+        "   ║ This Study aid contained       questions.           ║",
+        BOX_EMPTY,
+        "   ║ You have attempted to answer      of them.          ║",
+        BOX_EMPTY,
+        "   ║ You correctly answered     or     % on your 1st try.║",
+        BOX_EMPTY,
+        "   ║ Of the questions missed on the first try, you       ║",
+        "   ║   answered     or     %  correctly 2 times.         ║",
+        BOX_EMPTY,
+        "   ║ Your Total Comprehension at this time is estimated  ║",
+        "   ║   at     % based on weighted scores from each area  ║",
+        "   ║   of the test.                                      ║",
+        BOX_EMPTY,
+        BOX_BOTTOM,
+    };
+    for (int i = 0; i < 15; ++i) atUtf8(p, i + 1, 1, lines[i]);
+}
+
+}  // namespace
+
+void showSummary(Program& p, bool resumeAllowed) {
+    SessionState& s = p.session;
+    const SessionStats& st = s.stats;
+    const ColorPair basic = basicOrMono(p);
+
+    usePair(p, basic);
+    p.screen.cls();
+    drawBox(p);
+
+    const int estimate = comprehensionEstimate(p);
+    p.screen.color(p.colors.highlite.foreground, basic.background);
+    const struct {
+        int row, column;
+        long value;
+    } numbers[] = {
+        {2, 31, st.questionsInPlay},
+        {4, 35, st.attempted},
+        {6, 28, st.firstTryCorrect},
+        {6, 35, st.firstTryPercent},
+        {9, 16, st.credited - st.firstTryCorrect},
+        {9, 23, st.creditedPercent - st.firstTryPercent},
+        {12, 10, estimate},
+    };
+    for (const auto& n : numbers) at(p, n.row, n.column, printedInteger(n.value));
+
+    const float attemptedShare =
+        st.questionsInPlay == 0 ? 0.0f : static_cast<float>(st.attempted) / static_cast<float>(st.questionsInPlay);
+    if (attemptedShare > 0.75f && st.creditedPercent > 80) {
+        // Black on the Basic background; on a black background that would not show,
+        // so there it stands in reverse.
+        if (basic.background == 0) p.screen.color(0, 7);
+        else p.screen.color(0, basic.background);
+        at(p, 13, 7, " I Think You Have It!!  Sign up for the Test!! ");
+    }
+
+    usePair(p, p.colors.highlite);
+    at(p, 24, 5, "******* Please Stand by -  Your Score is Being Recorded *******");
+    p.platform.refresh();
+    runStep(p, SITE_OTHER, [&] { saveSession(p); });
+    p.shell.failureSite = SITE_OTHER;
+
+    if (s.writtenTestActive) {
+        p.screen.cls();
+        printAnswerSheet(p);
+        throw ProgramEnd{0};
+    }
+
+    for (;;) {
+        resetMenuTable(p);
+        menuRow(p, 1, "Q", "      Quit Program");
+        menuRow(p, 2, "D", "      Detailed Score");
+        menuRow(p, 3, "M", "      Main Menu");
+        if (resumeAllowed) menuRow(p, 4, "R", "      Resume Session");
+        usePair(p, basic);
+        at(p, 24, 1, std::string(75, ' '));
+        const std::string key = selectFromMenu(p, " Exit Options for The Praxo", 0, 16, 15, 53);
+        if (key == "R") {
+            s.restartRequested = false;
+            return;
+        }
+        if (key == "D") {
+            showDetailedScore(p);
+            continue;
+        }
+        if (key == "Q") {
+            p.screen.locate(24, 1);
+            throw ProgramEnd{0};
+        }
+        if (key == "M") {
+            s.restartRequested = true;
+            p.shell.titlePictureShown = true;
+            return;
+        }
+    }
+}
+
+}  // namespace praxo
