@@ -1,0 +1,48 @@
+// Figure images for an imported pool: finding them, and turning each into a picture file.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/files.h"
+#include "pool_import.h"
+
+namespace praxo::poolimport {
+
+std::vector<std::pair<std::string, fs::path>> findFigureImages(const std::vector<std::string>& refs,
+                                                               const FigureSources& sources) {
+    std::vector<std::pair<std::string, fs::path>> out;
+    if (sources.skip) return out;
+    std::string missing;
+    for (const std::string& ref : refs) {
+        if (!isPlainFileName(ref + ".pic")) throw ImportError("figure " + ref + ": not usable as a file name");
+        std::optional<fs::path> found;
+        for (const auto& [name, file] : sources.files) {
+            std::string a = name, b = ref;
+            for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (a == b) found = file;
+        }
+        if (found && !fs::is_regular_file(*found)) throw ImportError("figure " + ref + ": " + found->string() + ": no such file");
+        std::string lower = ref;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const fs::path& dir : sources.dirs) {
+            if (found) break;
+            found = findFile(dir, lower + ".png");
+        }
+        if (found) out.emplace_back(ref, *found);
+        else missing += "  figure " + ref + ": no image " + lower + ".png\n";
+    }
+    if (!missing.empty())
+        throw ImportError("the questions name figures without an image (give --figures DIR, --figure REF=FILE, or --skip-figures):\n" +
+                          missing.substr(0, missing.size() - 1));
+    return out;
+}
+
+}  // namespace praxo::poolimport
+
+namespace praxo::poolimport {
+
+void convertFigure(const fs::path& image, const fs::path&, const std::string& ref) {
+    // The PNG conversion comes from the picture tool's code once it is available.
+    throw ImportError("figure " + ref + ": cannot convert " + image.string() + " yet: no image converter is built in");
+}
+
+}  // namespace praxo::poolimport

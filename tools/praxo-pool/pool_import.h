@@ -1,0 +1,152 @@
+#pragma once
+// Turning a released question pool (the text of its PDF) into the four pool files the
+// program loads, and checking an existing pool.
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace praxo::poolimport {
+
+namespace fs = std::filesystem;
+
+// Any problem that stops an import; the message names the file, line and question.
+struct ImportError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Released text, one line of code page 437 bytes each (already converted).
+struct SourceLine {
+    int number = 0;  // 1-based line number in the input
+    std::string text;
+};
+
+// UTF-8 (or Latin-1 where the bytes are not UTF-8) to code page 437: curly quotes,
+// dashes, non-breaking hyphens and spaces, ligatures and the like become their plain
+// forms; characters with a code page 437 glyph (Ω µ ² ± ° π √ ...) keep it; anything
+// else becomes '?' and is reported through `unmapped` (the code points met).
+std::string toCp437(std::string_view utf8, std::vector<char32_t>* unmapped = nullptr);
+
+// The lines of a text, with page breaks (form feeds) kept as lines of their own
+// holding exactly "\f".
+std::vector<SourceLine> splitLines(std::string_view cp437Text);
+
+struct Question {
+    std::string id;         // "T1A05"
+    std::string group;      // "T1A"
+    char answer = 'A';
+    std::string stem;       // joined to one paragraph
+    std::string choices[4]; // A to D
+    std::string figureRef;  // "T-1", empty: none
+    int line = 0;           // line of its header
+};
+
+struct Subelement {
+    std::string code;       // "T1"
+    std::string name;       // "COMMISSION'S RULES"
+    int examQuestions = 0;  // the heading's exam questions
+    int groupsDeclared = 0; // the heading's groups
+    int line = 0;
+    std::vector<Question> questions;  // live ones, in release order
+    std::vector<std::string> groups();  // distinct groups of the live questions, in order
+};
+
+struct Release {
+    std::string className;
+    std::vector<Subelement> subelements;
+    int withdrawn = 0;                  // questions marked deleted or withdrawn
+    std::vector<std::string> warnings;  // reported, not fatal
+    int questionCount() const;
+};
+
+// Reads the released text. `sourceName` names the file in messages.
+Release parseRelease(std::string_view utf8Text, const std::string& sourceName);
+
+// Explanations keyed by question number (layout documented in the README):
+// question id -> paragraphs.
+struct ExplanationText {
+    std::vector<std::string> ids;
+    std::vector<std::string> paragraphs;
+    int line = 0;
+};
+std::vector<ExplanationText> parseExplanations(std::string_view utf8Text, const std::string& sourceName);
+
+// Word-wraps `text` to `width` columns; continuation lines start with `indent`.
+std::vector<std::string> wrapText(const std::string& text, std::size_t width, const std::string& indent);
+
+// The 61-column record lines of a question (without separators); throws when it
+// needs more than 20 lines. `withNumber` puts the question's id before the stem.
+std::vector<std::string> questionLines(const Question& q, bool withNumber);
+
+struct ImportOptions {
+    std::string className;                 // empty: from the release
+    std::vector<std::string> subelements;  // codes to import; empty: all
+    std::vector<std::string> join;         // a pair of subelement codes; empty: the last two
+    bool groups = true;                    // write group codes after the area digit
+    bool numbers = true;                   // put the question id before the stem
+    std::vector<ExplanationText> explanations;
+    std::string explanationsName;          // for messages
+};
+
+// One area of the pool being written.
+struct PoolArea {
+    std::string line;   // the area line of the index ("T1  COMMISSION'S RULES")
+    int quota = 0;
+    std::vector<const Question*> questions;
+};
+
+struct PoolFiles {
+    std::string qdx, qdb, edx, edb;
+    std::vector<PoolArea> areas;           // nine
+    std::vector<std::string> figureRefs;   // distinct, in question order
+    int questionCount = 0;
+    int explanationCount = 0;
+};
+
+// The largest pool the program can keep sessions for.
+constexpr int MAX_QUESTIONS = 522;
+constexpr int MAX_EXPLANATIONS = 99;
+
+// Folds the release into nine areas and lays out the four files. The result refers
+// to the questions of `release`, which must outlive it.
+PoolFiles buildPool(const Release& release, const ImportOptions& options);
+
+// "T1 COMMISSION'S RULES: 68 questions" lines, for the size refusal and --list.
+std::string subelementSummary(const Release& release);
+
+// A base name a pool may have: 1 to 8 letters, digits, '_' or '-'.
+bool validBaseName(std::string_view name);
+
+// Other pools in `dir` whose base name begins with the same letter (case-insensitive).
+std::vector<std::string> poolsSharingLetter(const fs::path& dir, const std::string& baseName);
+
+// Writes BASE.qdx/.qdb/.edx/.edb into `dir`.
+void writePool(const PoolFiles& pool, const fs::path& dir, const std::string& baseName);
+
+// Text of a PDF, pages separated by form feeds, in reading order (like pdftotext).
+std::string pdfText(const fs::path& pdf);
+
+// Where the figure images come from: folders searched for "<ref>.png" (any letter
+// case), images named one by one, or none at all (the pictures are provided otherwise).
+struct FigureSources {
+    std::vector<fs::path> dirs;
+    std::map<std::string, fs::path> files;  // figure reference -> image
+    bool skip = false;
+};
+
+// The image for each figure reference; throws naming every figure without one.
+std::vector<std::pair<std::string, fs::path>> findFigureImages(const std::vector<std::string>& refs,
+                                                               const FigureSources& sources);
+
+// Converts one image into the picture file REF.pic in `dir`.
+void convertFigure(const fs::path& image, const fs::path& dir, const std::string& ref);
+
+// Every problem of the pool BASE in `dir`, one line each ("SAMPLE.qdx: question 5:
+// ..."); empty when the pool is sound. `figureDirs` are searched for figure files
+// after `dir`.
+std::vector<std::string> checkPool(const fs::path& dir, const std::string& baseName,
+                                   const std::vector<fs::path>& figureDirs = {});
+
+}  // namespace praxo::poolimport
