@@ -1,0 +1,171 @@
+#include "platform/real_terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/terminal_renderer.h"
+
+namespace praxo {
+namespace {
+
+// What a signal handler needs to put the terminal back. A handler can reach nothing
+// else, so this is the one piece of process-wide state of the terminal layer; it is
+// only set while a Terminal is entered.
+struct SignalTarget {
+    volatile sig_atomic_t active = 0;
+    int in = -1;
+    int out = -1;
+    int wake = -1;
+    termios saved{};
+};
+SignalTarget signalTarget;
+
+constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void writeAllRaw(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void onTerminatingSignal(int sig) {
+    // Only async-signal-safe calls here. CAN first ends any escape sequence that the
+    // interrupted frame left half-written.
+    if (signalTarget.active) {
+        signalTarget.active = 0;
+        static const char cancel = '\x18';
+        writeAllRaw(signalTarget.out, &cancel, 1);
+        writeAllRaw(signalTarget.out, TERMINAL_RESTORE_BYTES, sizeof(TERMINAL_RESTORE_BYTES) - 1);
+        ::tcsetattr(signalTarget.in, TCSANOW, &signalTarget.saved);
+    }
+    // The handler was reset on entry (SA_RESETHAND): the program dies of the signal
+    // once this returns, so the parent sees the usual status.
+    ::raise(sig);
+}
+
+void onResize(int) {
+    int saved = errno;
+    char c = 'W';
+    if (signalTarget.wake >= 0) (void)!::write(signalTarget.wake, &c, 1);
+    errno = saved;
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    for (int s : TERMINATING_SIGNALS) sigaddset(&sa.sa_mask, s);
+    sa.sa_flags = flags;
+    ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+Terminal::Terminal(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+
+Terminal::~Terminal() { restore(); }
+
+void Terminal::enter() {
+    if (entered_) return;
+    if (signalTarget.active) throw std::runtime_error("another terminal is already in use");
+    if (::tcgetattr(in_, &saved_) != 0) throw std::runtime_error("cannot read the terminal settings");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the wake-up pipe");
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+
+    termios raw = saved_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+
+    signalTarget.in = in_;
+    signalTarget.out = out_;
+    signalTarget.wake = wakeWrite_;
+    signalTarget.saved = saved_;
+    signalTarget.active = 1;
+    for (int s : TERMINATING_SIGNALS) setHandler(s, onTerminatingSignal, SA_RESETHAND);
+    setHandler(SIGWINCH, onResize, SA_RESTART);
+
+    if (::tcsetattr(in_, TCSAFLUSH, &raw) != 0) {
+        signalTarget.active = 0;
+        for (int s : TERMINATING_SIGNALS) ::signal(s, SIG_DFL);
+        ::signal(SIGWINCH, SIG_DFL);
+        ::close(wakeRead_);
+        ::close(wakeWrite_);
+        wakeRead_ = wakeWrite_ = -1;
+        throw std::runtime_error("cannot put the terminal into raw mode");
+    }
+    entered_ = true;
+    write(TERMINAL_ENTER_BYTES);
+}
+
+void Terminal::restore() {
+    if (!entered_) return;
+    entered_ = false;
+    signalTarget.active = 0;
+    write(TERMINAL_RESTORE_BYTES);
+    ::tcsetattr(in_, TCSAFLUSH, &saved_);
+    for (int s : TERMINATING_SIGNALS) ::signal(s, SIG_DFL);
+    ::signal(SIGWINCH, SIG_DFL);
+    signalTarget.wake = -1;
+    ::close(wakeRead_);
+    ::close(wakeWrite_);
+    wakeRead_ = wakeWrite_ = -1;
+}
+
+void Terminal::write(std::string_view bytes) { writeAllRaw(out_, bytes.data(), bytes.size()); }
+
+Terminal::Size Terminal::size() const {
+    winsize ws{};
+    if (::ioctl(out_, TIOCGWINSZ, &ws) != 0) return {};
+    return {ws.ws_row, ws.ws_col};
+}
+
+Terminal::Event Terminal::wait(int timeoutMs, std::string& bytes) {
+    pollfd fds[2] = {{in_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    int count = wakeRead_ >= 0 ? 2 : 1;
+    int n = ::poll(fds, static_cast<nfds_t>(count), timeoutMs < 0 ? -1 : timeoutMs);
+    if (n < 0) {
+        // A signal interrupted the wait; SIGWINCH also left a byte in the pipe.
+        if (errno == EINTR) return count == 2 ? Event::RESIZE : Event::TIMEOUT;
+        return Event::CLOSED;
+    }
+    if (n == 0) return Event::TIMEOUT;
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        return Event::RESIZE;
+    }
+    if (fds[0].revents & POLLIN) {
+        char buf[256];
+        ssize_t got = ::read(in_, buf, sizeof buf);
+        if (got > 0) {
+            bytes.append(buf, static_cast<std::size_t>(got));
+            return Event::INPUT;
+        }
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Event::TIMEOUT;
+        return Event::CLOSED;
+    }
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Event::CLOSED;
+    return Event::TIMEOUT;
+}
+
+}  // namespace praxo

@@ -1,0 +1,51 @@
+#pragma once
+// The controlling terminal: raw mode, alternate screen, size, blocking waits for input
+// or a resize, and restoring everything on every way out.
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+namespace praxo {
+
+class Terminal {
+public:
+    // Works on the given descriptors; nothing changes until enter().
+    Terminal(int inFd, int outFd);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Raw mode, alternate screen, hidden cursor; installs the signal handlers that
+    // restore the terminal on SIGINT, SIGTERM, SIGHUP and SIGQUIT before the program
+    // dies of the signal, and that wake wait() on SIGWINCH. Only one Terminal may be
+    // entered at a time. Throws std::runtime_error when the terminal refuses raw mode.
+    void enter();
+    // Puts the terminal back as it was (colours, cursor, main screen, line mode) and
+    // removes the signal handlers. Safe to call more than once.
+    void restore();
+    bool entered() const { return entered_; }
+
+    // Writes all bytes (retrying after interruptions); a terminal that is gone is ignored.
+    void write(std::string_view bytes);
+
+    struct Size {
+        int rows = 0;     // 0: the terminal does not say
+        int columns = 0;
+    };
+    Size size() const;
+
+    enum class Event { INPUT, RESIZE, TIMEOUT, CLOSED };
+    // Waits at most timeoutMs (negative: without limit) for input or a resize, with
+    // poll(), never spinning. INPUT appends the bytes read to `bytes`.
+    Event wait(int timeoutMs, std::string& bytes);
+
+private:
+    int in_;
+    int out_;
+    bool entered_ = false;
+    termios saved_{};
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+};
+
+}  // namespace praxo
