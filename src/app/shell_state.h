@@ -35,6 +35,7 @@ struct ShellState {
     Switches switches;
     std::int16_t formFeedsOn = 0;    // 0 off; the program stores -1 for on
     bool titlePictureShown = false;
+    std::string sessionName;         // the name typed for a new session, or "NONAME"
 
     FailureSite failureSite = SITE_OTHER;
     HandlerEntry handlerEntry = HandlerEntry::MAIN;

@@ -1,0 +1,165 @@
+#include "app/entry_menu.h"
+
+#include <string>
+
+#include "app/help_screen.h"
+#include "app/session_start.h"
+#include "app/settings.h"
+#include "failure_guard.h"
+#include "pool/picture.h"
+#include "study/study.h"
+#include "text/rounding.h"
+#include "ui/draw.h"
+#include "ui/entry_box.h"
+#include "ui/menu.h"
+#include "ui/pause.h"
+#include "ui/screen_frame.h"
+
+namespace praxo {
+
+namespace {
+
+void setRow(Program& p, int row, const std::string& key, const std::string& label) {
+    p.menu.table[row].key = key;
+    p.menu.table[row].label = label;
+}
+
+void clearFramed(Program& p) {
+    setColor(p, p.colors.basic);
+    p.screen.cls();
+    drawScreenFrame(p, 0);
+}
+
+[[noreturn]] void quitProgram(Program& p) {
+    p.screen.cls();
+    p.platform.refresh();
+    throw ProgramEnd{0};
+}
+
+int combination(const ColorPair& pair) { return 8 * pair.foreground + pair.background; }
+
+}  // namespace
+
+void showTitleAndHelp(Program& p) {
+    if (!p.shell.titlePictureShown) {
+        showPicture(p, "PRAXO.PIC");
+        p.shell.failureSite = SITE_OTHER;
+        timedPause(p, 0);
+    }
+    p.platform.switchToText();
+    if (p.menu.lastKey == "H" || p.menu.lastKey == "h") showHelp(p);
+}
+
+void showEntryMenu(Program& p) {
+    for (;;) {
+        resetMenuTable(p);
+        setRow(p, 1, "R", "      Resume an Earlier Session");
+        setRow(p, 2, "N", "      Start a New Session");
+        setRow(p, 3, "A", "      Auto Weighted Study");
+        setRow(p, 4, "T", "      Try a Sample Test");
+        setRow(p, 5, "S", "      Study a Specific Area");
+        setRow(p, 6, "U", "      Utilities");
+        setRow(p, 7, "Q", "      Quit Program");
+        clearFramed(p);
+        const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, 10, 15, 53);
+        p.shell.failureSite = SITE_OTHER;
+        if (key == "R") {
+            if (resumeSession(p)) return;
+        } else if (key == "N") {
+            nameNewSession(p);
+            return;
+        } else if (key == "A") {
+            p.session.autoWeighted = true;
+            nameNewSession(p);
+            return;
+        } else if (key == "T") {
+            p.session.sampleTestActive = true;
+            nameNewSession(p);
+            return;
+        } else if (key == "S") {
+            selectSpecificArea(p);
+            nameNewSession(p);
+            return;
+        } else if (key == "U") {
+            showUtilities(p);
+        } else if (key == "Q") {
+            quitProgram(p);
+        }
+    }
+}
+
+void showUtilities(Program& p) {
+    for (;;) {
+        resetMenuTable(p);
+        setRow(p, 1, "F",
+               p.shell.formFeedsOn != 0 ? "      Remove Form Feeds on Written Test"
+                                        : "      Include Form Feeds on Written Test");
+        setRow(p, 2, "C", "      Change Program Colors");
+        setRow(p, 3, "D", "      Use Color Defaults");
+        setRow(p, 4, "B", "      Use Monochrome Defaults");
+        setRow(p, 5, "M", "      Return to Main Menu");
+        setRow(p, 6, "S", "      Save Settings");
+        setRow(p, 7, "Q", "      Quit Program");
+        clearFramed(p);
+        const std::string key = selectFromMenu(p, " Utility Options", 0, 10, 15, 53);
+        p.shell.failureSite = SITE_OTHER;
+        if (key == "F") {
+            p.shell.formFeedsOn = static_cast<std::int16_t>(~p.shell.formFeedsOn);
+        } else if (key == "C") {
+            chooseColors(p);
+        } else if (key == "D") {
+            p.colors = COLOR_DEFAULTS;
+        } else if (key == "B") {
+            p.colors = MONOCHROME_DEFAULTS;
+        } else if (key == "M") {
+            return;
+        } else if (key == "S") {
+            runStep(p, SITE_SETTINGS_WRITE_OPEN, [&] { saveSettings(p); });
+            p.shell.failureSite = SITE_OTHER;
+        } else if (key == "Q") {
+            quitProgram(p);
+        }
+    }
+}
+
+ColorPair pairFromCombination(double number, const ColorPair& current) {
+    const double n = roundHalfEven(number);
+    if (n < 0 || n > 127) return current;
+    const int whole = static_cast<int>(n);
+    return {static_cast<std::int16_t>(whole / 8), static_cast<std::int16_t>(whole % 8)};
+}
+
+void chooseColors(Program& p) {
+    setColor(p, p.colors.basic);
+    p.screen.cls();
+    for (int b = 0; b <= 7; ++b) {
+        for (int f = 0; f <= 15; ++f) {
+            std::string number = std::to_string(8 * f + b);
+            p.screen.locate(b + 2, 4 * f + 10);
+            p.screen.color(f, b);
+            p.screen.print(std::string(3 - number.size(), ' ') + number + " ");
+        }
+    }
+    setColor(p, p.colors.basic);
+    printAt(p, 10, 25, "****** Current Basic Colors ******");
+    setColor(p, p.colors.window);
+    printAt(p, 11, 25, "****** Current Window Colors *****");
+    setColor(p, p.colors.question);
+    printAt(p, 12, 25, "***** Current Question Colors ****");
+    setColor(p, p.colors.highlite);
+    printAt(p, 13, 25, "***** Current Highlite Colors ****");
+
+    resetMenuTable(p);
+    ColorPair* pairs[4] = {&p.colors.basic, &p.colors.window, &p.colors.question, &p.colors.highlite};
+    const char* labels[4] = {" Basic Colors", " Window Colors", " Question Colors", " Highlite Colors"};
+    for (int i = 0; i < 4; ++i) {
+        MenuRow& row = p.menu.table[i + 1];
+        row.entryLabel = labels[i];
+        row.entryValue = static_cast<float>(combination(*pairs[i]));
+        row.entryText.clear();
+    }
+    enterValues(p, "Enter Number of Color Combination You Desire", 18, 17, 55, 8);
+    for (int i = 0; i < 4; ++i) *pairs[i] = pairFromCombination(p.menu.table[i + 1].entryValue, *pairs[i]);
+}
+
+}  // namespace praxo

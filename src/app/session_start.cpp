@@ -1,0 +1,78 @@
+#include "app/session_start.h"
+
+#include "pool/file_chooser.h"
+#include "study/study.h"
+#include "ui/draw.h"
+#include "ui/entry_box.h"
+#include "ui/menu.h"
+
+namespace praxo {
+
+bool isLegalSessionName(std::string_view name) {
+    for (unsigned char c : name) {
+        if (!((c >= 60 && c <= 90) || (c >= 97 && c <= 122))) return false;
+    }
+    return true;
+}
+
+void nameNewSession(Program& p) {
+    std::string prompt = "Enter Name Under Which This Session Will Be Saved";
+    std::string name;
+    for (;;) {
+        resetMenuTable(p);
+        MenuRow& row = p.menu.table[1];
+        row.entryLabel = " You may use up to 8 letters";
+        row.entryValue = TEXT_ROW_MARKER;
+        row.entryText.clear();
+        enterValues(p, prompt, 23, 18, 55, 8);
+        const std::string& typed = p.menu.table[1].entryText;
+        std::size_t first = typed.find_first_not_of(' ');
+        name = first == std::string::npos ? std::string() : typed.substr(first);
+        if (isLegalSessionName(name)) break;
+        prompt = "Illegal File Name - Try Again";
+    }
+    p.shell.failureSite = SITE_OTHER;
+    if (name.empty()) name = "NONAME";
+    p.shell.sessionName = name;
+    p.session.sessionFileName = name + ".SC" + p.pool.poolLetter;
+    runQuestionLoop(p);
+}
+
+bool resumeSession(Program& p) {
+    std::string name = chooseFile(p, "*.sc" + p.pool.poolLetter, "Select Previous Session");
+    p.shell.failureSite = SITE_OTHER;
+    if (name.empty()) {
+        p.menu.menuMessage = "No files available";
+        return false;
+    }
+    p.session.sessionFileName = name + ".sc" + p.pool.poolLetter;
+    setColor(p, p.colors.question);
+    printAt(p, 23, 10, " Data from previous session is being obtained - Stand By ");
+    p.platform.refresh();
+    loadSession(p);
+    setColor(p, p.colors.question);
+    printAt(p, 23, 10, std::string(57, ' '));
+    if (!p.session.autoWeighted) showContinuationOptions(p);
+    runQuestionLoop(p);
+    return true;
+}
+
+void showContinuationOptions(Program& p) {
+    resetMenuTable(p);
+    if (p.session.sampleTestActive) {
+        p.session.resumePosition = 0;
+        return;
+    }
+    p.menu.table[1].key = "C";
+    p.menu.table[1].label = "    Continue from where you left off";
+    p.menu.table[2].key = "R";
+    p.menu.table[2].label = "    ReTry questions you missed";
+    p.menu.table[3].key = "Q";
+    p.menu.table[3].label = "    Quit Program";
+    const std::string key = selectFromMenu(p, " Continuation Options", 0, 6, 32, 45);
+    p.shell.failureSite = SITE_OTHER;
+    if (key == "R") p.session.resumePosition = 0;
+    if (key == "Q") throw ProgramEnd{0};
+}
+
+}  // namespace praxo

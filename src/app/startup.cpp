@@ -1,0 +1,98 @@
+#include "app/startup.h"
+
+#include "app/entry_menu.h"
+#include "app/failure_handler.h"
+#include "app/settings.h"
+#include "failure_guard.h"
+#include "pool/file_chooser.h"
+#include "pool/pool_index.h"
+#include "ui/draw.h"
+
+namespace praxo {
+
+void resetStudyState(Program& p) {
+    for (int q = 1; q <= QUESTION_SLOTS; ++q) {
+        p.session.scoreIndicator[q] = NOT_TRIED;
+        p.pool.index.entries[q].area = 0;
+    }
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        p.pool.index.areas[a].examQuota = 0;
+        p.session.answersGiven[a] = 0;
+        p.session.tallies[a].weight = 1;
+    }
+    p.pool.questionText.reset();
+    SessionState& s = p.session;
+    s.resumePosition = 0;
+    s.sampleTestActive = false;
+    s.autoWeighted = false;
+    s.manualSelection = false;
+    s.specificArea = 0;
+    s.restartRequested = false;
+    s.currentQuestionNumber = 0;
+    s.wrapCount = 0;
+    p.menu.menuMessage.clear();
+    p.pool.currentTestArea = 1;
+    p.written.testQuestionNumber = 0;
+}
+
+void startUp(Program& p) {
+    p.failureHandler = handleFailure;
+    p.platform.random.seed(p.platform.clock.timeOfDay());
+
+    p.screen.cls();
+    p.screen.locate(12, 20);
+    p.screen.print("Please stand by -- Program is loading");
+    p.platform.refresh();
+
+    applySwitches(p.shell.switches, p.platform.commandTail);
+    p.colors = COLOR_DEFAULTS;
+    try {
+        runStep(p, SITE_SETTINGS_READ, [&] { loadSettings(p); });
+    } catch (const SettingsReentry&) {
+        // The handler has written the missing file from the current values.
+    }
+    p.shell.failureSite = SITE_OTHER;
+
+    // Settings re-entry point.
+    if (p.shell.switches.monochromeDisplay) p.colors = MONOCHROME_DEFAULTS;
+}
+
+void runProgram(Program& p) {
+    startUp(p);
+    for (;;) {
+        // Pool re-entry point.
+        resetStudyState(p);
+        setColor(p, p.colors.basic);
+        p.screen.cls();
+        std::string name = chooseFile(p, "*.QDB", "Select Exam Class");
+        p.shell.failureSite = SITE_OTHER;
+        p.pool.poolName = name;
+        p.pool.poolLetter = name.substr(0, 1);
+        p.screen.cls();
+        loadPoolIndex(p);
+        p.shell.failureSite = SITE_OTHER;
+        showTitleAndHelp(p);
+        showEntryMenu(p);
+    }
+}
+
+int runProgramGuarded(Program& p, std::string& report) {
+    try {
+        try {
+            runProgram(p);
+        } catch (const Failure& f) {
+            reportUncaughtFailure(p, f);
+        }
+    } catch (const ProgramEnd& end) {
+        return end.exitStatus;
+    } catch (const HandlerFailure& hf) {
+        report = handlerFailureReport(hf);
+        return 1;
+    } catch (const Failure& f) {
+        // The error screen itself could not be drawn (colours the display refuses).
+        report = "praxo: run-time error " + std::to_string(f.number) + " while showing the error screen";
+        return 1;
+    }
+}
+
+}  // namespace praxo

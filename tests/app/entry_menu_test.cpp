@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "app/entry_menu.h"
+#include "app/failure_handler.h"
+#include "app/settings.h"
+#include "text/print_zones.h"
+#include "shell_fixture.h"
+
+namespace praxo {
+namespace {
+
+using testing::ShellProgram;
+
+// Runs the entry screen until the program ends; returns the exit status.
+int runEntry(ShellProgram& f) {
+    try {
+        showEntryMenu(f.program);
+    } catch (const ProgramEnd& e) {
+        return e.exitStatus;
+    }
+    ADD_FAILURE() << "the entry screen returned";
+    return -1;
+}
+
+TEST(EntryScreen, RowsAndQuit) {
+    ShellProgram f;
+    f.keyboard.add("q");
+    EXPECT_EQ(runEntry(f), 0);
+    const TextScreen& s = f.keyboard.seen[0].screen;
+    EXPECT_EQ(s.text(10, 16, 27), " Entry Screen for The Praxo");
+    const char* rows[] = {" R -       Resume an Earlier Session", " N -       Start a New Session",
+                          " A -       Auto Weighted Study",       " T -       Try a Sample Test",
+                          " S -       Study a Specific Area",     " U -       Utilities",
+                          " Q -       Quit Program"};
+    int row = 11;
+    for (const char* label : rows) {
+        EXPECT_EQ(s.text(row, 16, static_cast<int>(std::string(label).size())), label) << row;
+        ++row;
+    }
+    EXPECT_EQ(f.screen().row(12), std::string(80, ' ')) << "Quit clears the screen";
+}
+
+TEST(Utilities, LowerCaseOpensThemAndFormFeedLabelFollowsTheSetting) {
+    ShellProgram f;
+    for (const char* k : {"u", "F", "f", "m", "Q"}) f.keyboard.add(k);
+    EXPECT_EQ(runEntry(f), 0);
+    auto& seen = f.keyboard.seen;
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[1].screen.text(10, 16, 16), " Utility Options");
+    EXPECT_EQ(seen[1].screen.text(11, 16, 45), " F -       Include Form Feeds on Written Test");
+    EXPECT_EQ(seen[2].screen.text(11, 16, 45), " F -       Remove Form Feeds on Written Test ");
+    EXPECT_EQ(seen[3].screen.text(11, 16, 45), " F -       Include Form Feeds on Written Test");
+    EXPECT_EQ(seen[4].screen.text(10, 16, 27), " Entry Screen for The Praxo");
+    EXPECT_EQ(f.program.shell.formFeedsOn, 0);
+    const char* rows[] = {" C -       Change Program Colors", " D -       Use Color Defaults",
+                          " B -       Use Monochrome Defaults", " M -       Return to Main Menu",
+                          " S -       Save Settings", " Q -       Quit Program"};
+    int row = 12;
+    for (const char* label : rows) {
+        EXPECT_EQ(seen[1].screen.text(row, 16, static_cast<int>(std::string(label).size())), label) << row;
+        ++row;
+    }
+}
+
+TEST(Utilities, MonochromeDefaultsSavedAndColorDefaultsRestored) {
+    ShellProgram f;
+    for (const char* k : {"U", "F", "B", "S", "D", "Q"}) f.keyboard.add(k);
+    EXPECT_EQ(runEntry(f), 0);
+    EXPECT_EQ(f.fake.dir.read("config.dat"), integersInPrintZones({7, 0, 7, 0, 7, 0, -1}) + "\r\n");
+    EXPECT_EQ(f.program.colors, COLOR_DEFAULTS);
+    // The menu after B is drawn in the monochrome pairs.
+    EXPECT_EQ(f.keyboard.seen[3].screen.attributeAt(10, 16), std::make_pair(7, 0));
+}
+
+TEST(Utilities, SaveSettingsThatCannotBeOpenedEndsWithTheErrorScreen) {
+    ShellProgram f;
+    f.program.failureHandler = handleFailure;
+    std::filesystem::create_directory(f.fake.dir.path() / "config.dat");  // cannot be opened for writing
+    for (const char* k : {"U", "S", " "}) f.keyboard.add(k);
+    EXPECT_EQ(runEntry(f), 1);
+    EXPECT_EQ(f.screen().text(17, 19, 33), "Cannot Open file to Save Settings");
+}
+
+TEST(ColourChooser, GridSamplesAndCurrentNumbers) {
+    ShellProgram f;
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.add(keys::ENTER);
+    chooseColors(f.program);
+    EXPECT_EQ(f.program.colors, COLOR_DEFAULTS) << "fields left unchanged keep their pairs";
+    const TextScreen& s = f.keyboard.seen.back().screen;
+    EXPECT_EQ(s.text(2, 10, 8), "  0   8 ");
+    EXPECT_EQ(s.text(9, 70, 4), "127 ");
+    EXPECT_EQ(s.attributeAt(9, 70), std::make_pair(15, 7));
+    EXPECT_EQ(s.attributeAt(5, 14), std::make_pair(1, 3));  // " 11 ": blue on cyan
+    EXPECT_EQ(s.text(5, 14, 4), " 11 ");
+    EXPECT_EQ(s.text(10, 25, 34), "****** Current Basic Colors ******");
+    EXPECT_EQ(s.attributeAt(10, 25), std::make_pair(2, 1));
+    EXPECT_EQ(s.attributeAt(11, 25), std::make_pair(3, 4));
+    EXPECT_EQ(s.attributeAt(12, 25), std::make_pair(2, 0));
+    EXPECT_EQ(s.attributeAt(13, 25), std::make_pair(14, 4));
+    EXPECT_EQ(s.text(13, 25, 34), "***** Current Highlite Colors ****");
+    std::string rows;
+    for (int r = 17; r <= 22; ++r) rows += s.row(r) + "\n";
+    for (const char* field : {" Basic Colors -  17 ", " Window Colors -  28 ", " Question Colors -  16 ",
+                              " Highlite Colors -  116 "})
+        EXPECT_NE(rows.find(field), std::string::npos) << field << "\n" << rows;
+}
+
+TEST(ColourChooser, TypedNumbersSplitBy8WithHalvesToEven) {
+    ShellProgram f;
+    for (const char* typed : {"30", "12.5", "13.5", "200"}) {
+        f.keyboard.type(typed);
+        f.keyboard.add(keys::ENTER);
+    }
+    chooseColors(f.program);
+    EXPECT_EQ(f.program.colors.basic, (ColorPair{3, 6}));
+    EXPECT_EQ(f.program.colors.window, (ColorPair{1, 4}));
+    EXPECT_EQ(f.program.colors.question, (ColorPair{1, 6}));
+    EXPECT_EQ(f.program.colors.highlite, COLOR_DEFAULTS.highlite) << "beyond the grid: unchanged";
+}
+
+TEST(ColourChooser, CombinationNumbers) {
+    const ColorPair keep{5, 5};
+    struct Case {
+        double n;
+        ColorPair expected;
+    };
+    const Case cases[] = {{0, {0, 0}}, {127, {15, 7}}, {127.4, {15, 7}}, {127.5, keep}, {128, keep}, {-1, keep},
+                          {-0.4, {0, 0}}, {16, {2, 0}}, {0.5, {0, 0}}, {1.5, {0, 2}}};
+    for (const auto& c : cases) EXPECT_EQ(pairFromCombination(c.n, keep), c.expected) << c.n;
+}
+
+}  // namespace
+}  // namespace praxo

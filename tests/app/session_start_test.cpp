@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "app/entry_menu.h"
+#include "app/session_start.h"
+#include "pool/pool_index.h"
+#include "shell_fixture.h"
+#include "study/study.h"
+
+namespace praxo {
+namespace {
+
+using testing::ShellProgram;
+
+// A program with the nine-question fixture pool "TEST" loaded (pool letter T).
+struct LoadedPool : ShellProgram {
+    LoadedPool() {
+        testing::ninePool().write(fake.dir, "TEST");
+        program.pool.poolName = "TEST";
+        program.pool.poolLetter = "T";
+        loadPoolIndex(program);
+    }
+    // Runs `step` until it waits for a key that is not scripted (the question loop's first
+    // question); false when it ended the program instead.
+    template <class Step>
+    bool runsIntoTheLoop(Step step) {
+        try {
+            step();
+        } catch (const testing::KeysExhausted&) {
+            return true;
+        } catch (const ProgramEnd&) {
+            return false;
+        }
+        ADD_FAILURE() << "returned";
+        return false;
+    }
+};
+
+TEST(SessionName, Rule) {
+    struct Case {
+        const char* name;
+        bool legal;
+    };
+    const Case cases[] = {{"ab", true},    {"FRED", true},  {"A?B", true},  {"X=Y", true}, {"<>@", true},
+                          {"", true},      {"R2D2", false}, {"a b", false}, {"ab ", false}, {"a-b", false},
+                          {";", false},    {"[", false},    {"`", false},   {"{", false},  {"a.b", false},
+                          {"a/b", false}};
+    for (const auto& c : cases) EXPECT_EQ(isLegalSessionName(c.name), c.legal) << c.name;
+}
+
+TEST(SessionName, LeadingBlanksAreDroppedAndTheFileCarriesThePoolLetter) {
+    LoadedPool f;
+    f.keyboard.type("  ab");
+    f.keyboard.add(keys::ENTER);
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { nameNewSession(f.program); }));
+    EXPECT_EQ(f.program.shell.sessionName, "ab");
+    EXPECT_EQ(f.program.session.sessionFileName, "ab.SCT");
+    const TextScreen& box = f.keyboard.seen[0].screen;
+    EXPECT_NE(box.row(18).find("Enter Name Under Which This Session Will Be Saved"), std::string::npos);
+    EXPECT_NE(box.row(19).find(" You may use up to 8 letters - "), std::string::npos);
+}
+
+TEST(SessionName, IllegalNamesAreRefusedUntilALegalOneAndEmptyGivesNoname) {
+    LoadedPool f;
+    f.keyboard.type("R2D2");
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.type("a b");
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.add(keys::ENTER);  // nothing typed
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { nameNewSession(f.program); }));
+    EXPECT_EQ(f.program.session.sessionFileName, "NONAME.SCT");
+    int refused = f.firstSeen("Illegal File Name - Try Again");
+    ASSERT_GT(refused, 0);
+    EXPECT_EQ(f.keyboard.seen[static_cast<std::size_t>(refused)].screen.text(19, 26, 39),
+              " You may use up to 8 letters -         ") << "the field is emptied";
+    EXPECT_GT(f.firstSeen("Illegal File Name - Try Again", 6), 0) << "the prompt stays for every further attempt";
+}
+
+TEST(SessionName, NinthCharacterCannotBeTyped) {
+    LoadedPool f;
+    f.keyboard.type("abcdefghi");
+    f.keyboard.add(keys::ENTER);
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { nameNewSession(f.program); }));
+    EXPECT_EQ(f.program.session.sessionFileName, "abcdefgh.SCT");
+}
+
+// Saves a session file for the loaded pool with the given mode.
+void saveFixtureSession(LoadedPool& f, const std::string& fileName, bool sampleTest, bool autoWeighted) {
+    Program& p = f.program;
+    p.session.sessionFileName = fileName;
+    p.session.sampleTestActive = sampleTest;
+    p.session.autoWeighted = autoWeighted;
+    p.pool.presented.number = 4;
+    p.session.scoreIndicator[2] = MISSED;
+    saveSession(p);
+    p.session.sampleTestActive = p.session.autoWeighted = false;
+    p.session.scoreIndicator[2] = NOT_TRIED;
+    p.pool.presented.number = 0;
+}
+
+TEST(Resume, OneSessionFileIsLoadedAtOnceWithoutRegardToCase) {
+    LoadedPool f;
+    saveFixtureSession(f, "FRED.SCT", false, false);
+    f.keyboard.add("c");
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { EXPECT_TRUE(resumeSession(f.program)); }));
+    EXPECT_EQ(f.program.session.sessionFileName, "FRED.scT");
+    EXPECT_EQ(f.program.session.scoreIndicator[2], MISSED);
+    EXPECT_EQ(f.program.pool.presented.number, 4) << "Continue starts at the saved question";
+    const TextScreen& menu = f.keyboard.seen[0].screen;
+    EXPECT_EQ(menu.text(6, 33, 21), " Continuation Options");
+    for (auto [row, text] : {std::pair{7, " C -     Continue from where you left off"},
+                             std::pair{8, " R -     ReTry questions you missed"}, std::pair{9, " Q -     Quit Program"}})
+        EXPECT_EQ(menu.text(row, 33, static_cast<int>(std::string(text).size())), text) << row;
+    EXPECT_EQ(menu.text(23, 10, 57), std::string(57, ' ')) << "the load message is erased";
+}
+
+TEST(Resume, RetryStartsTheWalkAgainAndQuitEndsWithTheFileAsItWas) {
+    {
+        LoadedPool f;
+        saveFixtureSession(f, "FRED.SCT", false, false);
+        f.keyboard.add("R");
+        EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+        EXPECT_EQ(f.program.pool.presented.number, 1) << "ReTry walks from question 1";
+    }
+    {
+        LoadedPool f;
+        saveFixtureSession(f, "FRED.SCT", false, false);
+        std::string before = f.fake.dir.read("FRED.SCT");
+        f.keyboard.add("q");
+        EXPECT_FALSE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+        EXPECT_EQ(f.fake.dir.read("FRED.SCT"), before);
+    }
+}
+
+TEST(Resume, SavedTestsAndAutoWeightedStudySkipTheContinuationOptions) {
+    {
+        LoadedPool f;
+        saveFixtureSession(f, "T1.SCT", true, false);
+        EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+        EXPECT_TRUE(f.program.session.sampleTestActive);
+        EXPECT_EQ(f.firstSeen("Continuation Options"), -1);
+    }
+    {
+        LoadedPool f;
+        saveFixtureSession(f, "W1.SCT", false, true);
+        EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+        EXPECT_TRUE(f.program.session.autoWeighted);
+        EXPECT_EQ(f.firstSeen("Continuation Options"), -1);
+    }
+}
+
+TEST(Resume, ContinuationOptionsOfASavedTestClearThePositionWithoutAMenu) {
+    ShellProgram f;
+    f.program.session.sampleTestActive = true;
+    f.program.session.resumePosition = 7;
+    showContinuationOptions(f.program);  // no key scripted: no menu
+    EXPECT_EQ(f.program.session.resumePosition, 0);
+    EXPECT_TRUE(f.keyboard.seen.empty());
+}
+
+TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
+    LoadedPool f;
+    f.fake.dir.write("FRED.SCG", "1\r\n");  // another pool's session
+    f.keyboard.add("R");
+    f.keyboard.add("Q");
+    try {
+        showEntryMenu(f.program);
+        FAIL() << "returned";
+    } catch (const ProgramEnd& e) {
+        EXPECT_EQ(e.exitStatus, 0);
+    }
+    ASSERT_EQ(f.keyboard.seen.size(), 2u);
+    EXPECT_EQ(f.keyboard.seen[1].screen.text(18, 16, 18), "No files available");
+}
+
+TEST(Resume, SeveralSessionFilesAreListed) {
+    LoadedPool f;
+    saveFixtureSession(f, "ANN.SCT", false, false);
+    saveFixtureSession(f, "bob.sct", false, false);
+    f.keyboard.add("B");  // bob
+    f.keyboard.add("C");
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+    EXPECT_NE(f.keyboard.seen[0].screen.row(12).find("Select Previous Session"), std::string::npos);
+    EXPECT_EQ(f.program.session.sessionFileName, "bob.scT");
+}
+
+}  // namespace
+}  // namespace praxo
