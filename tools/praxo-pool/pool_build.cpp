@@ -40,9 +40,10 @@ std::string areaCode(const std::string& code) {
 
 }  // namespace
 
-std::vector<std::string> wrapText(const std::string& text, std::size_t width, const std::string& indent) {
+std::vector<std::string> wrapText(const std::string& text, std::size_t width, const std::string& indent,
+                                  const std::string& prefix) {
     std::vector<std::string> lines;
-    std::string cur;
+    std::string cur = prefix;
     std::size_t i = 0;
     auto emit = [&] {
         lines.push_back(cur);
@@ -87,7 +88,7 @@ std::vector<std::string> questionLines(const Question& q, bool withNumber) {
         // Continuation lines are indented by three blanks: fewer than ten, so that the
         // answer highlight runs on over them.
         std::string prefix = std::string(1, char('A' + k)) + "- ";
-        for (const std::string& l : wrapText(prefix + q.choices[k], WIDTH, "   ")) lines.push_back(l);
+        for (const std::string& l : wrapText(q.choices[k], WIDTH, "   ", prefix)) lines.push_back(l);
     }
     lines.emplace_back();
     if (lines.size() > MAX_LINES)

@@ -73,8 +73,10 @@ struct ExplanationText {
 };
 std::vector<ExplanationText> parseExplanations(std::string_view utf8Text, const std::string& sourceName);
 
-// Word-wraps `text` to `width` columns; continuation lines start with `indent`.
-std::vector<std::string> wrapText(const std::string& text, std::size_t width, const std::string& indent);
+// Word-wraps `text` to `width` columns; the first line starts with `prefix`, the
+// others with `indent`.
+std::vector<std::string> wrapText(const std::string& text, std::size_t width, const std::string& indent,
+                                  const std::string& prefix = "");
 
 // The 61-column record lines of a question (without separators); throws when it
 // needs more than 20 lines. `withNumber` puts the question's id before the stem.
