@@ -82,18 +82,25 @@ done
 echo "ok: no terminal"
 
 # The real program: Ctrl-C and SIGTERM from its first screen.
-e2e_start "$E2E_DIR" "$praxo"
-sleep 0.5
+e2e_start "$E2E_DIR" bash -c '"$0"; echo "EXIT:$?"; exec sleep 600' "$praxo"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [[ "$(e2e_format '#{alternate_on}')" == 1 ]] || e2e_screen | grep -qF "EXIT:"; do
+  ((SECONDS <= deadline)) || e2e_fail "praxo neither started nor ended"
+  sleep 0.1
+done
 if e2e_screen | grep -qF "terminal layer not built yet"; then
   echo "skip: $praxo is still the placeholder without a terminal"
 else
-  start_after_marker "$praxo"
-  sleep 0.5
-  e2e_keys C-c
-  expect_restored 130 "praxo Ctrl-C"
-  start_after_marker "$praxo"
-  sleep 0.5
-  kill -TERM "$(e2e_child_pid)"
-  expect_restored 143 "praxo SIGTERM"
+  for way in Ctrl-C SIGTERM; do
+    start_after_marker "$praxo"
+    sleep 0.5
+    if [[ $way == Ctrl-C ]]; then
+      e2e_keys C-c
+      expect_restored 130 "praxo $way"
+    else
+      kill -TERM "$(e2e_child_pid)"
+      expect_restored 143 "praxo $way"
+    fi
+  done
 fi
 echo "e2e terminal: all passed"
