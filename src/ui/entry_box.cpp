@@ -1,5 +1,6 @@
 #include "ui/entry_box.h"
 
+#include <algorithm>
 #include <string>
 
 #include "text/cp437.h"
@@ -36,9 +37,11 @@ EditEnd editField(Program& p, std::string& text, int row, int column, int limit,
     TextScreen& s = p.screen;
     s.setCursorVisible(true);
     for (;;) {
+        // Blank and show the field within its row: an over-long text never runs onto the next.
+        const std::size_t room = static_cast<std::size_t>(SCREEN_COLUMNS - column + 1);
         setReversed(p, p.colors.window);
-        printAt(p, row, column, std::string(static_cast<std::size_t>(limit), ' '));
-        printAt(p, row, column, text);
+        printAt(p, row, column, std::string(std::min(static_cast<std::size_t>(limit), room), ' '));
+        printAt(p, row, column, text.substr(0, room));
         const int cursorColumn = column + static_cast<int>(text.size());
         s.locate(row, cursorColumn <= SCREEN_COLUMNS ? cursorColumn : SCREEN_COLUMNS);
 
