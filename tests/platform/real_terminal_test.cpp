@@ -1,0 +1,157 @@
+// The terminal layer on a pseudo-terminal: raw mode and its restore, key reads with
+// their timeouts, Ctrl-C, and the request to enlarge a small terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/failure.h"
+#include "platform/real_platform.h"
+
+using namespace praxo;
+
+namespace {
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    Pty(int rows = 25, int cols = 80) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(master, 0);
+        ::grantpt(master);
+        ::unlockpt(master);
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        EXPECT_GE(slave, 0);
+        resize(rows, cols);
+    }
+    ~Pty() {
+        ::close(slave);
+        ::close(master);
+    }
+    void resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Everything the program wrote so far.
+    std::string output() {
+        std::string out;
+        char buf[4096];
+        pollfd p{master, POLLIN, 0};
+        while (::poll(&p, 1, 50) > 0) {
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+    termios modes() const {
+        termios t{};
+        ::tcgetattr(slave, &t);
+        return t;
+    }
+};
+
+// A terminal with display and keyboard on a pty, as runOnTerminal builds them.
+struct OnPty {
+    Pty pty;
+    Terminal terminal{pty.slave, pty.slave};
+    TerminalDisplay display{terminal, RenderOptions{}};
+    TerminalKeyboard keyboard{terminal, display};
+    explicit OnPty(int rows = 25, int cols = 80) : pty(rows, cols) {
+        terminal.enter();
+        display.resized();
+    }
+};
+
+}  // namespace
+
+TEST(RealTerminal, RawModeWhileEnteredAndEverythingBackAfterRestore) {
+    Pty pty;
+    termios before = pty.modes();
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    {
+        Terminal t(pty.slave, pty.slave);
+        t.enter();
+        termios raw = pty.modes();
+        EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_FALSE(raw.c_oflag & OPOST);
+        EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+        EXPECT_NE(pty.output().find(TERMINAL_ENTER_BYTES), std::string::npos);
+        t.restore();
+        EXPECT_NE(pty.output().find(TERMINAL_RESTORE_BYTES), std::string::npos);
+        t.restore();  // a second restore sends nothing more
+        EXPECT_EQ(pty.output(), "");
+        t.enter();
+    }  // the destructor restores too
+    termios after = pty.modes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(RealTerminal, KeysSplitAcrossWritesAndLoneEscape) {
+    OnPty t;
+    t.pty.type("a\x1b[");
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        t.pty.type("A\r\n");
+    });
+    EXPECT_EQ(t.keyboard.readKey(-1), "a");
+    EXPECT_EQ(t.keyboard.readKey(-1), keys::UP);
+    later.join();
+    EXPECT_EQ(t.keyboard.readKey(-1), keys::ENTER);
+    EXPECT_EQ(t.keyboard.readKey(0), std::nullopt);  // the LF belonged to the CR
+
+    t.pty.type("\x1b");
+    EXPECT_EQ(t.keyboard.readKey(-1), keys::ESCAPE);  // after the escape timeout
+    // Polling without waiting still turns a lone Escape into a key once its time is up.
+    t.pty.type("\x1b");
+    EXPECT_EQ(t.keyboard.readKey(0), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(TerminalKeyboard::ESCAPE_TIMEOUT_MS + 20));
+    EXPECT_EQ(t.keyboard.readKey(0), keys::ESCAPE);
+}
+
+TEST(RealTerminal, KeyWaitWithTimeoutReturnsNothingWhenNoKeyCame) {
+    OnPty t;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(t.keyboard.readKey(0.15), std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    t.pty.type("x");
+    EXPECT_EQ(t.keyboard.readKey(5), "x");
+}
+
+TEST(RealTerminal, CtrlCEndsTheProgramWithTheTerminalRestored) {
+    OnPty t;
+    t.pty.type("\x03");
+    try {
+        t.keyboard.readKey(-1);
+        ADD_FAILURE() << "no program end";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitStatus, 130);
+    }
+    EXPECT_FALSE(t.terminal.entered());
+    EXPECT_TRUE(t.pty.modes().c_lflag & ICANON);
+}
+
+TEST(RealTerminal, SmallTerminalShowsRequestAndRepaintsWhenLargeEnough) {
+    OnPty t(20, 60);
+    EXPECT_TRUE(t.display.tooSmall());
+    EXPECT_NE(t.pty.output().find("Please enlarge the terminal to 80 x 25 (now 60 x 20)"), std::string::npos);
+    TextScreen s;
+    s.locate(5, 5);
+    s.print("hello");
+    t.display.showText(s);
+    EXPECT_EQ(t.pty.output().find("hello"), std::string::npos);  // kept until it fits
+
+    t.pty.resize(25, 80);  // the pty sends SIGWINCH to its foreground group, not to us
+    t.display.resized();
+    EXPECT_FALSE(t.display.tooSmall());
+    EXPECT_NE(t.pty.output().find("hello"), std::string::npos);
+}
