@@ -1,6 +1,10 @@
 // Draws laid-out pages with cairo into a PDF.
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <array>
 #include <fstream>
@@ -159,6 +163,54 @@ struct ContextDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
+// DejaVu Sans Mono as Debian's fonts-dejavu-core installs it.
+constexpr const char* MONO_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The text font, loaded from its file with FreeType; the face stays alive as long as
+// cairo holds the font face.
+class MonoFont {
+public:
+    MonoFont() {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, MONO_FONT_FILE, 0, &face) != 0) return;
+        face_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+        static cairo_user_data_key_t key;
+        if (cairo_font_face_set_user_data(face_, &key, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+            CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(face_);
+            face_ = nullptr;
+            FT_Done_Face(face);
+        }
+    }
+    ~MonoFont() {
+        if (face_) cairo_font_face_destroy(face_);
+        cairo_debug_reset_static_data();  // drops cairo's caches, and with them the face
+        if (library_) FT_Done_FreeType(library_);
+    }
+    MonoFont(const MonoFont&) = delete;
+    MonoFont& operator=(const MonoFont&) = delete;
+    // Null when the file cannot be loaded: the caller falls back to fontconfig's match.
+    cairo_font_face_t* face() const { return face_; }
+
+private:
+    FT_Library library_ = nullptr;
+    cairo_font_face_t* face_ = nullptr;
+};
+
+// Cairo and fontconfig keep font caches for the life of the process; a render happens
+// once per written test, so they are released afterwards instead of kept (and reported
+// as leaks by the sanitizer build).
+struct ReleaseFontCaches {
+    ~ReleaseFontCaches() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 bool fail(std::string* error, std::string reason) {
     if (error) *error = std::move(reason);
     return false;
@@ -172,13 +224,19 @@ bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesys
 
     std::string bytes;
     {
+        ReleaseFontCaches release;  // destroyed after the font, surface and context below
+        MonoFont font;
         std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
             cairo_pdf_surface_create_for_stream(appendToString, &bytes, PRINT_PAGE_WIDTH, PRINT_PAGE_HEIGHT));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "praxo-print");
         std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
         cairo_t* c = cr.get();
 
-        cairo_select_font_face(c, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        if (font.face()) {
+            cairo_set_font_face(c, font.face());
+        } else {
+            cairo_select_font_face(c, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        }
         // Size the font so that its advance is exactly the 10 cpi pitch.
         cairo_set_font_size(c, 12);
         cairo_text_extents_t m;
