@@ -1,0 +1,250 @@
+#include "platform/graphics_view.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include <sixel.h>
+
+#include "text/cp437.h"
+
+namespace praxo {
+
+namespace {
+
+// The source points a dot (or pixel) at `index` of `count` covers on a side of `size`
+// points: at least one, so a larger terminal repeats points.
+std::pair<int, int> span(int index, int count, int size) {
+    int from = static_cast<int>(static_cast<long long>(index) * size / count);
+    int to = static_cast<int>(static_cast<long long>(index + 1) * size / count);
+    return {from, std::max(to, from + 1)};
+}
+
+// Braille dot bits by column (0-1) and row (0-3) within a cell.
+constexpr std::array<std::array<int, 4>, 2> BRAILLE_BITS{{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+
+// Bright ANSI colours for the four-colour screen's palette (cyan, magenta, white) and
+// for a lit Hercules point.
+int ansiForeground(GraphicsMode mode, int colour) {
+    if (mode == GraphicsMode::HERCULES) return 97;
+    switch (colour) {
+        case 1: return 96;
+        case 2: return 95;
+        default: return 97;
+    }
+}
+
+std::string cursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
+
+// Overlay text in bright white on black, like the graphics mode's own text.
+void appendOverlay(std::string& out, const TextScreen& overlay, int columns, int rows) {
+    for (const OverlayRun& run : overlayRuns(overlay, columns, rows)) {
+        out += cursorTo(run.row, run.column);
+        out += "\x1b[0;97;40m";
+        out += run.text;
+    }
+}
+
+int sixelWrite(char* data, int size, void* priv) {
+    static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
+    return size;
+}
+
+}  // namespace
+
+std::vector<GraphicsCell> brailleCells(const GraphicsScreen& g, int columns, int rows) {
+    std::vector<GraphicsCell> cells(static_cast<std::size_t>(std::max(columns, 0) * std::max(rows, 0)));
+    const int w = g.width(), h = g.height();
+    if (w == 0 || h == 0 || columns <= 0 || rows <= 0) return cells;
+    const int dotsAcross = 2 * columns, dotsDown = 4 * rows;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int bits = 0;
+            std::array<int, 4> counts{};
+            for (int dc = 0; dc < 2; ++dc) {
+                auto [x0, x1] = span(2 * c + dc, dotsAcross, w);
+                for (int dr = 0; dr < 4; ++dr) {
+                    auto [y0, y1] = span(4 * r + dr, dotsDown, h);
+                    bool lit = false;
+                    for (int y = y0; y < y1 && y < h; ++y)
+                        for (int x = x0; x < x1 && x < w; ++x) {
+                            int v = g.point(x, y);
+                            if (v > 0) {
+                                lit = true;
+                                ++counts[static_cast<std::size_t>(std::min(v, 3))];
+                            }
+                        }
+                    if (lit) bits |= BRAILLE_BITS[static_cast<std::size_t>(dc)][static_cast<std::size_t>(dr)];
+                }
+            }
+            if (bits == 0) continue;
+            GraphicsCell& cell = cells[static_cast<std::size_t>(r * columns + c)];
+            cell.text.clear();
+            appendUtf8(cell.text, static_cast<char32_t>(0x2800 + bits));
+            cell.colour = 1;
+            for (int v = 2; v <= 3; ++v)
+                if (counts[static_cast<std::size_t>(v)] >= counts[static_cast<std::size_t>(cell.colour)]) cell.colour = v;
+        }
+    }
+    return cells;
+}
+
+std::vector<OverlayRun> overlayRuns(const TextScreen& overlay, int columns, int rows) {
+    std::vector<OverlayRun> runs;
+    if (columns <= 0 || rows <= 0) return runs;
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        int first = 0, last = 0;
+        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+            if (overlay.cell(r, c).ch == ' ' || overlay.cell(r, c).ch == 0) continue;
+            if (first == 0) first = c;
+            last = c;
+        }
+        if (first == 0) continue;
+        int row = 1 + (r - 1) * rows / SCREEN_ROWS;
+        int column = 1 + (first - 1) * columns / SCREEN_COLUMNS;
+        int length = std::min(last - first + 1, columns - column + 1);
+        runs.push_back({row, column, overlay.text(r, first, length)});
+    }
+    return runs;
+}
+
+std::string brailleFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows) {
+    std::vector<GraphicsCell> cells = brailleCells(g, columns, rows);
+    std::string out = "\x1b[0;40m\x1b[2J";
+    for (int r = 0; r < rows; ++r) {
+        out += cursorTo(r + 1, 1);
+        int inForce = -1;
+        for (int c = 0; c < columns; ++c) {
+            const GraphicsCell& cell = cells[static_cast<std::size_t>(r * columns + c)];
+            int fg = cell.colour == 0 ? 37 : ansiForeground(g.mode(), cell.colour);
+            if (fg != inForce && cell.colour != 0) {
+                out += "\x1b[0;" + std::to_string(fg) + ";40m";
+                inForce = fg;
+            }
+            out += cell.text;
+        }
+    }
+    appendOverlay(out, overlay, columns, rows);
+    out += "\x1b[0m";
+    return out;
+}
+
+std::string sixelImage(const GraphicsScreen& g, int width, int height) {
+    const int w = g.width(), h = g.height();
+    if (w == 0 || h == 0 || width <= 0 || height <= 0) throw std::runtime_error("no graphics screen to encode");
+    // Palette indices, each output pixel the brightest colour of the points it covers.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        auto [y0, y1] = span(y, height, h);
+        for (int x = 0; x < width; ++x) {
+            auto [x0, x1] = span(x, width, w);
+            int v = 0;
+            for (int sy = y0; sy < y1 && sy < h; ++sy)
+                for (int sx = x0; sx < x1 && sx < w; ++sx) v = std::max(v, g.point(sx, sy));
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>(v);
+        }
+    }
+    std::vector<unsigned char> palette;
+    if (g.mode() == GraphicsMode::CGA) {
+        for (const Rgb& c : CGA_DEFAULT_PALETTE) palette.insert(palette.end(), {c.r, c.g, c.b});
+    } else {
+        for (const Rgb& c : HERCULES_PALETTE) palette.insert(palette.end(), {c.r, c.g, c.b});
+    }
+    const int colours = static_cast<int>(palette.size() / 3);
+
+    std::string out;
+    sixel_output_t* output = nullptr;
+    sixel_dither_t* dither = nullptr;
+    SIXELSTATUS status = sixel_output_new(&output, sixelWrite, &out, nullptr);
+    if (SIXEL_SUCCEEDED(status)) status = sixel_dither_new(&dither, colours, nullptr);
+    if (SIXEL_SUCCEEDED(status)) {
+        sixel_dither_set_palette(dither, palette.data());
+        sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+        status = sixel_encode(pixels.data(), width, height, 0, dither, output);
+    }
+    if (dither) sixel_dither_unref(dither);
+    if (output) sixel_output_unref(output);
+    if (SIXEL_FAILED(status)) throw std::runtime_error("sixel encoding failed");
+    return out;
+}
+
+ImageSize sixelImageSize(int columns, int rows, int pixelWidth, int pixelHeight) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 2);
+    int cellWidth = pixelWidth > 0 ? pixelWidth / columns : 0;
+    int cellHeight = pixelHeight > 0 ? pixelHeight / rows : 0;
+    if (cellWidth <= 0 || cellHeight <= 0) {
+        // A small font's cell: the image then fits any terminal that did not say.
+        cellWidth = 6;
+        cellHeight = 12;
+    }
+    // The last row stays free: an image reaching it would scroll the terminal.
+    int areaWidth = columns * cellWidth, areaHeight = (rows - 1) * cellHeight;
+    int width = areaWidth, height = areaWidth * 3 / 4;
+    if (height > areaHeight) {
+        height = areaHeight;
+        width = areaHeight * 4 / 3;
+    }
+    return {std::max(width, 1), std::max(height, 1), cellWidth, cellHeight};
+}
+
+std::string sixelFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows, int pixelWidth,
+                       int pixelHeight) {
+    ImageSize size = sixelImageSize(columns, rows, pixelWidth, pixelHeight);
+    int leftColumn = 1 + (columns * size.cellWidth - size.width) / 2 / size.cellWidth;
+    std::string out = "\x1b[0;40m\x1b[2J" + cursorTo(1, leftColumn);
+    out += sixelImage(g, size.width, size.height);
+    appendOverlay(out, overlay, columns, rows);
+    out += "\x1b[0m";
+    return out;
+}
+
+TerminalReplies parseTerminalReplies(std::string_view bytes) {
+    TerminalReplies replies;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            // A control sequence: parameters, then the final byte.
+            std::size_t j = i + 2;
+            bool privateMark = j < bytes.size() && bytes[j] == '?';
+            if (privateMark) ++j;
+            std::size_t start = j;
+            while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) ++j;
+            if (j < bytes.size()) {
+                std::string_view params = bytes.substr(start, j - start);
+                std::vector<int> values;
+                int value = 0;
+                bool any = false;
+                for (char ch : params) {
+                    if (ch == ';') {
+                        values.push_back(any ? value : 0);
+                        value = 0;
+                        any = false;
+                    } else {
+                        value = std::min(value * 10 + (ch - '0'), 1000000);
+                        any = true;
+                    }
+                }
+                values.push_back(any ? value : 0);
+                if (privateMark && bytes[j] == 'c') {
+                    replies.answered = true;
+                    replies.sixel = std::find(values.begin() + 1, values.end(), 4) != values.end();
+                    i = j + 1;
+                    continue;
+                }
+                if (!privateMark && bytes[j] == 't' && values.size() == 3 && values[0] == 4) {
+                    replies.pixelHeight = values[1];
+                    replies.pixelWidth = values[2];
+                    i = j + 1;
+                    continue;
+                }
+            }
+        }
+        replies.otherInput += bytes[i];
+        ++i;
+    }
+    return replies;
+}
+
+}  // namespace praxo

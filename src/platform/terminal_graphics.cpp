@@ -1,0 +1,61 @@
+#include "platform/terminal_graphics.h"
+
+#include <chrono>
+
+#include "platform/failure.h"
+#include "platform/real_platform.h"
+#include "platform/real_terminal.h"
+
+namespace praxo {
+
+void TerminalGraphics::query(Terminal& terminal) {
+    queried_ = true;
+    terminal.write(TERMINAL_GRAPHICS_QUERY);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(QUERY_TIMEOUT_MS);
+    std::string bytes;
+    for (;;) {
+        replies_ = parseTerminalReplies(bytes);
+        if (replies_.answered) break;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        if (terminal.wait(static_cast<int>(left), bytes) == Terminal::Event::CLOSED) break;
+    }
+    // Ctrl-C typed while the terminal answered still stops the program at once. Other keys
+    // typed in these few milliseconds are lost.
+    if (replies_.otherInput.find('\x03') != std::string::npos) {
+        terminal.restore();
+        throw ProgramEnd{130};
+    }
+}
+
+std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g, const TextScreen& overlay) {
+    if (!g.inGraphicsMode()) return {};
+    if (!queried_) query(terminal);
+    Terminal::Size size = terminal.size();
+    int columns = size.columns > 0 ? size.columns : SCREEN_COLUMNS;
+    int rows = size.rows > 0 ? size.rows : SCREEN_ROWS;
+    if (painted_ && generation_ == g.generation() && overlay_ == overlay && columns_ == columns && rows_ == rows)
+        return {};
+    std::string bytes;
+    if (replies_.sixel) {
+        try {
+            bytes = sixelFrame(g, overlay, columns, rows, replies_.pixelWidth, replies_.pixelHeight);
+        } catch (const std::runtime_error&) {
+            replies_.sixel = false;  // the encoder failed: braille from now on
+        }
+    }
+    if (bytes.empty()) bytes = brailleFrame(g, overlay, columns, rows);
+    painted_ = true;
+    generation_ = g.generation();
+    overlay_ = overlay;
+    columns_ = columns;
+    rows_ = rows;
+    return bytes;
+}
+
+void TerminalDisplay::showGraphics(const GraphicsScreen& graphics, const TextScreen& overlay) {
+    graphics_.show(terminal(), graphics, overlay, [this](std::string_view bytes) { writeRaw(bytes); });
+}
+
+}  // namespace praxo

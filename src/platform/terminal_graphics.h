@@ -1,0 +1,46 @@
+#pragma once
+// Pictures on the real terminal: braille cells, or sixel graphics where the terminal
+// says it has them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics_view.h"
+
+namespace praxo {
+
+class Terminal;
+
+// Shows graphics screens on the real terminal. Asks once, at the first picture, whether
+// the terminal has sixel graphics (waiting at most QUERY_TIMEOUT_MS), and repaints only
+// when the picture, the overlay or the terminal's size changed.
+class TerminalGraphics {
+public:
+    static constexpr int QUERY_TIMEOUT_MS = 400;
+
+    // Paints through `write` (raw bytes to the terminal).
+    template <class Write>
+    void show(Terminal& terminal, const GraphicsScreen& g, const TextScreen& overlay, Write&& write) {
+        std::string bytes = frame(terminal, g, overlay);
+        if (!bytes.empty()) write(std::string_view(bytes));
+    }
+    // The terminal shows something else now: the next picture is painted in full.
+    void forget() { painted_ = false; }
+
+    bool queried() const { return queried_; }
+    bool sixel() const { return replies_.sixel; }
+
+private:
+    std::string frame(Terminal& terminal, const GraphicsScreen& g, const TextScreen& overlay);
+    void query(Terminal& terminal);
+
+    bool queried_ = false;
+    TerminalReplies replies_;
+    bool painted_ = false;
+    std::uint64_t generation_ = 0;
+    TextScreen overlay_;
+    int columns_ = 0;
+    int rows_ = 0;
+};
+
+}  // namespace praxo

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sixel.h>
+#include <vterm.h>
+
+#include "platform/graphics.h"
+#include "platform/graphics_view.h"
+#include "text/cp437.h"
+
+using namespace praxo;
+
+namespace {
+
+std::string braille(int bits) {
+    std::string s;
+    appendUtf8(s, static_cast<char32_t>(0x2800 + bits));
+    return s;
+}
+
+GraphicsScreen cgaScreen() {
+    GraphicsScreen g;
+    g.setMode(GraphicsMode::CGA);
+    return g;
+}
+
+// What a terminal shows after the frame's bytes (libvterm).
+class ShownTerminal {
+public:
+    ShownTerminal(int rows, int cols, const std::string& bytes) {
+        vt_ = vterm_new(rows, cols);
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+    }
+    ~ShownTerminal() { vterm_free(vt_); }
+    ShownTerminal(const ShownTerminal&) = delete;
+    ShownTerminal& operator=(const ShownTerminal&) = delete;
+    VTermScreenCell cell(int row, int col) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+        return c;
+    }
+    char32_t ch(int row, int col) const {
+        auto c = cell(row, col);
+        return c.chars[0] == 0 ? U' ' : c.chars[0];
+    }
+    std::string text(int row, int col, int length) const {
+        std::string s;
+        for (int i = 0; i < length; ++i) appendUtf8(s, ch(row, col + i));
+        return s;
+    }
+    // ANSI palette index of the foreground (-1 when not an indexed colour).
+    int foreground(int row, int col) const {
+        VTermScreenCell c = cell(row, col);
+        return VTERM_COLOR_IS_INDEXED(&c.fg) ? c.fg.indexed.idx : -1;
+    }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+}  // namespace
+
+TEST(BrailleView, KnownPictureGivesTheExpectedCellsAt80x25) {
+    GraphicsScreen g = cgaScreen();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) g.setPoint(x, y, 2);  // the whole first cell
+    g.setPoint(6, 7, 1);      // second cell, right column, bottom dot
+    g.setPoint(0, 8, 1);      // second row: three cyan points and one white
+    g.setPoint(1, 8, 1);
+    g.setPoint(2, 8, 1);
+    g.setPoint(3, 9, 3);
+    g.setPoint(319, 199, 3);  // the last point lands in the last cell
+    std::vector<GraphicsCell> cells = brailleCells(g, 80, 25);
+    ASSERT_EQ(cells.size(), 80u * 25u);
+    std::vector<GraphicsCell> expected(80 * 25);
+    expected[0] = {braille(0xFF), 2};
+    expected[1] = {braille(0x80), 1};
+    expected[80] = {braille(0x09), 1};
+    expected[80 * 25 - 1] = {braille(0x80), 3};
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i], expected[i]) << "row " << i / 80 + 1 << " column " << i % 80 + 1;
+}
+
+TEST(BrailleView, LargerTerminalsShowMoreDetail) {
+    GraphicsScreen g = cgaScreen();
+    g.setPoint(1, 0, 1);
+    g.setPoint(0, 3, 1);
+    // 160 x 50 cells are 320 x 200 dots: one dot per point.
+    std::vector<GraphicsCell> big = brailleCells(g, 160, 50);
+    EXPECT_EQ(big[0].text, braille(0x08 | 0x40));
+    // At 80 x 25 both points fall on the same dots column of the first cell.
+    EXPECT_EQ(brailleCells(g, 80, 25)[0].text, braille(0x01 | 0x02));
+    // A Hercules screen's corner point at 80 x 25.
+    GraphicsScreen h;
+    h.setMode(GraphicsMode::HERCULES);
+    h.setPoint(719, 347, 7);
+    h.setPoint(0, 0, 7);
+    std::vector<GraphicsCell> cells = brailleCells(h, 80, 25);
+    EXPECT_EQ(cells[0].text, braille(0x01));
+    EXPECT_EQ(cells.back().text, braille(0x80));
+}
+
+TEST(BrailleView, FrameShowsThePictureAndTheTextOverItOnATerminal) {
+    GraphicsScreen g = cgaScreen();
+    for (int x = 0; x < 320; ++x) g.setPoint(x, 100, 2);  // a magenta line across
+    TextScreen overlay;
+    overlay.locate(23, 4);
+    overlay.print("Press any key to return to question");
+    for (auto [cols, rows] : {std::pair{80, 25}, {120, 40}}) {
+        ShownTerminal t(rows, cols, brailleFrame(g, overlay, cols, rows));
+        int lineRow = 1 + 100 * 4 * rows / 200 / 4;  // the cell row holding point row 100
+        for (int c = 1; c <= cols; ++c) {
+            EXPECT_NE(t.ch(lineRow, c), U' ') << cols << " col " << c;
+            EXPECT_EQ(t.foreground(lineRow, c), 13) << cols << " col " << c;  // bright magenta
+        }
+        EXPECT_EQ(t.ch(1, 1), U' ');
+        int textRow = 1 + 22 * rows / 25, textColumn = 1 + 3 * cols / 80;
+        EXPECT_EQ(t.text(textRow, textColumn, 35), "Press any key to return to question") << cols;
+    }
+}
+
+TEST(BrailleView, OverlayRunsKeepRowAndColumn) {
+    TextScreen overlay;
+    overlay.locate(23, 4);
+    overlay.print("Press any key");
+    overlay.locate(1, 70);
+    overlay.print("a  b");
+    EXPECT_EQ(overlayRuns(overlay, 80, 25),
+              (std::vector<OverlayRun>{{1, 70, "a  b"}, {23, 4, "Press any key"}}));
+    EXPECT_EQ(overlayRuns(overlay, 160, 50),
+              (std::vector<OverlayRun>{{1, 139, "a  b"}, {45, 7, "Press any key"}}));
+    EXPECT_EQ(overlayRuns(overlay, 40, 25),  // cut at the terminal's edge
+              (std::vector<OverlayRun>{{1, 35, "a  b"}, {23, 2, "Press any key"}}));
+    EXPECT_EQ(overlayRuns(overlay, 20, 10)[0], (OverlayRun{1, 18, "a  "}));
+}
+
+namespace {
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+};
+
+Decoded decodeSixel(const std::string& bytes) {
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int w = 0, h = 0, colours = 0;
+    std::string copy = bytes;
+    SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
+                                          &pixels, &w, &h, &palette, &colours, nullptr);
+    Decoded d;
+    if (SIXEL_FAILED(status)) {
+        ADD_FAILURE() << "not a sixel image";
+        return d;
+    }
+    d.width = w;
+    d.height = h;
+    for (int i = 0; i < w * h; ++i) {
+        int idx = pixels[i];
+        EXPECT_LT(idx, colours);
+        d.pixels.push_back({palette[idx * 3], palette[idx * 3 + 1], palette[idx * 3 + 2]});
+    }
+    std::free(pixels);
+    std::free(palette);
+    return d;
+}
+
+// Sixel colours are percentages: a channel may come back a step off.
+bool sameColour(Rgb a, Rgb b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+}  // namespace
+
+TEST(SixelView, ImageDecodesBackToTheScreenAtFullResolution) {
+    GraphicsScreen g = cgaScreen();
+    for (int i = 0; i < 200; ++i) {
+        g.setPoint(i, i, 1);
+        g.setPoint(319 - i, i, 2);
+        g.setPoint(i + 60, 50, 3);
+    }
+    std::string sixel = sixelImage(g, 320, 200);
+    ASSERT_GE(sixel.size(), 4u);
+    EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
+    Decoded d = decodeSixel(sixel);
+    ASSERT_EQ(d.width, 320);
+    ASSERT_GE(d.height, 200);  // sixel bands are 6 rows high
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_TRUE(sameColour(d.pixels[static_cast<std::size_t>(y * d.width + x)], g.rgbAt(x, y))) << x << "," << y;
+
+    // Scaled up, every point becomes a block of pixels.
+    Decoded big = decodeSixel(sixelImage(g, 640, 400));
+    ASSERT_EQ(big.width, 640);
+    for (auto [x, y] : {std::pair{0, 0}, {10, 10}, {309, 10}, {100, 50}, {319, 199}})
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                EXPECT_TRUE(sameColour(big.pixels[static_cast<std::size_t>((2 * y + dy) * 640 + 2 * x + dx)], g.rgbAt(x, y)));
+}
+
+TEST(SixelView, HerculesImageAndFrameSize) {
+    GraphicsScreen h;
+    h.setMode(GraphicsMode::HERCULES);
+    for (int x = 0; x < 720; ++x) h.setPoint(x, 200, 7);
+    Decoded d = decodeSixel(sixelImage(h, 720, 348));
+    ASSERT_EQ(d.width, 720);
+    EXPECT_TRUE(sameColour(d.pixels[static_cast<std::size_t>(200 * 720 + 5)], Rgb{255, 255, 255}));
+    EXPECT_TRUE(sameColour(d.pixels[static_cast<std::size_t>(199 * 720 + 5)], Rgb{0, 0, 0}));
+
+    struct Case {
+        int cols, rows, pw, ph, width, height;
+    };
+    // 4:3, above the last row; an unknown pixel size assumes a small font's 6 x 12 cells.
+    for (const Case& c : {Case{80, 25, 800, 500, 640, 480}, Case{80, 25, 0, 0, 384, 288},
+                          Case{200, 25, 2000, 500, 640, 480}, Case{80, 60, 640, 1200, 640, 480}}) {
+        ImageSize s = sixelImageSize(c.cols, c.rows, c.pw, c.ph);
+        EXPECT_EQ(s.width, c.width) << c.cols << "x" << c.rows;
+        EXPECT_EQ(s.height, c.height) << c.cols << "x" << c.rows;
+        EXPECT_LE(s.height, (c.rows - 1) * s.cellHeight);
+    }
+}
+
+TEST(TerminalQuery, RepliesTellSixelAndPixelSize) {
+    struct Case {
+        std::string bytes;
+        bool answered, sixel;
+        int pw, ph;
+        std::string other;
+    };
+    const Case cases[] = {
+        {"\x1b[?62;4;6;22c", true, true, 0, 0, ""},
+        {"\x1b[?1;2c", true, false, 0, 0, ""},
+        {"\x1b[?4;6c", true, false, 0, 0, ""},  // a VT132: the first number is the terminal's class
+        {"\x1b[4;500;800t\x1b[?64;4c", true, true, 800, 500, ""},
+        {"x\x1b[?65;1;9cy", true, false, 0, 0, "xy"},
+        {"\x1b[A\x1b[4;500;80", false, false, 0, 0, "\x1b[A\x1b[4;500;80"},
+        {"", false, false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TerminalReplies r = parseTerminalReplies(c.bytes);
+        EXPECT_EQ(r.answered, c.answered) << c.bytes;
+        EXPECT_EQ(r.sixel, c.sixel) << c.bytes;
+        EXPECT_EQ(r.pixelWidth, c.pw) << c.bytes;
+        EXPECT_EQ(r.pixelHeight, c.ph) << c.bytes;
+        EXPECT_EQ(r.otherInput, c.other) << c.bytes;
+    }
+}
