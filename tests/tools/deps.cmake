@@ -6,3 +6,7 @@ target_compile_definitions(test_tools PRIVATE PRAXO_PRINT_EXE="$<TARGET_FILE:pra
 target_link_libraries(test_tools PRIVATE praxo_poolimport)
 add_dependencies(test_tools praxo-pool)
 target_compile_definitions(test_tools PRIVATE PRAXO_POOL_EXE="$<TARGET_FILE:praxo-pool>")
+# Picture tool tests: the library, and the command they run.
+target_link_libraries(test_tools PRIVATE praxo_picconvert)
+add_dependencies(test_tools praxo-pic)
+target_compile_definitions(test_tools PRIVATE PRAXO_PIC_EXE="$<TARGET_FILE:praxo-pic>")

@@ -1,0 +1,98 @@
+// praxo-pic: makes picture files (memory images of the 320 x 200 four-colour screen)
+// from PNG drawings, and PNG images from picture files.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture_convert.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: praxo-pic to-pic INPUT.png OUTPUT.pic [--threshold PERCENT]\n"
+    "       praxo-pic to-png INPUT.pic OUTPUT.png [--scale N]\n"
+    "\n"
+    "to-pic  converts a PNG of any size into a picture file for Praxo: scaled to fit the\n"
+    "        320 x 200 screen keeping its proportions, the paper (the colour most common\n"
+    "        along the border) black, black or grey lines white, red ones magenta and\n"
+    "        blue or green ones cyan. A pixel counts as a line when it differs from the\n"
+    "        paper by at least PERCENT (default 35); thin lines stay visible.\n"
+    "to-png  writes a picture file as a PNG in the screen's colours, each point N x N\n"
+    "        pixels (default 1).\n";
+
+int usage(const std::string& problem) {
+    if (!problem.empty()) std::cerr << "praxo-pic: " << problem << "\n";
+    std::cerr << USAGE;
+    return 2;
+}
+
+bool readNumber(const std::string& text, int low, int high, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw praxo::pic::ConvertError("cannot open " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw praxo::pic::ConvertError("cannot read " + path);
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw praxo::pic::ConvertError("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << USAGE;
+        return 0;
+    }
+    if (args.size() != 3 && args.size() != 5) return usage(args.empty() ? "" : "wrong number of arguments");
+    const std::string& command = args[0];
+    try {
+        if (command == "to-pic") {
+            praxo::pic::ToPictureOptions options;
+            if (args.size() == 5) {
+                if (args[3] != "--threshold" || !readNumber(args[4], 1, 100, options.thresholdPercent))
+                    return usage("--threshold takes a percentage from 1 to 100");
+            }
+            praxo::pic::RgbImage image = praxo::pic::readPng(args[1]);
+            writeFile(args[2], praxo::pic::pictureFile(praxo::pic::screenColours(image, options)));
+        } else if (command == "to-png") {
+            int scale = 1;
+            if (args.size() == 5) {
+                if (args[3] != "--scale" || !readNumber(args[4], 1, 16, scale))
+                    return usage("--scale takes a whole number from 1 to 16");
+            }
+            std::string file = readFile(args[1]);
+            std::vector<std::uint8_t> colours;
+            try {
+                colours = praxo::pic::coloursFromPicture(file);
+            } catch (const praxo::pic::ConvertError& e) {
+                throw praxo::pic::ConvertError(args[1] + ": " + e.what());
+            }
+            praxo::pic::writePng(args[2], praxo::pic::imageFromColours(colours, scale));
+        } else {
+            return usage("unknown command '" + command + "'");
+        }
+    } catch (const praxo::pic::ConvertError& e) {
+        std::cerr << "praxo-pic: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "picture_convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace praxo::pic {
+
+const std::uint8_t PALETTE[4][3] = {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
+
+namespace {
+
+constexpr int HEADER_BYTES = 7;
+constexpr int ODD_BANK = 8192;
+
+int memoryOffset(int line, int byteColumn) { return ODD_BANK * (line % 2) + 80 * (line / 2) + byteColumn; }
+
+// The paper: the colour met most often along the image's border.
+std::array<int, 3> paperColour(const RgbImage& image) {
+    std::map<std::array<int, 3>, int> seen;
+    auto count = [&](int x, int y) {
+        const std::uint8_t* p = image.at(x, y);
+        ++seen[{p[0], p[1], p[2]}];
+    };
+    for (int x = 0; x < image.width; ++x) {
+        count(x, 0);
+        count(x, image.height - 1);
+    }
+    for (int y = 0; y < image.height; ++y) {
+        count(0, y);
+        count(image.width - 1, y);
+    }
+    return std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// How far a pixel lies from the paper, 0-255.
+int inkStrength(const std::uint8_t* p, const std::array<int, 3>& paper) {
+    return std::max({std::abs(p[0] - paper[0]), std::abs(p[1] - paper[1]), std::abs(p[2] - paper[2])});
+}
+
+// The screen colour for a line pixel: white for black, grey or white ink, magenta for
+// red to yellow and purple, cyan for green to blue.
+std::uint8_t lineColour(const std::uint8_t* p) {
+    int r = p[0], g = p[1], b = p[2];
+    int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi - lo < 80) return 3;
+    double hue;
+    if (hi == r)
+        hue = 60.0 * std::fmod((g - b) / double(hi - lo) + 6.0, 6.0);
+    else if (hi == g)
+        hue = 60.0 * ((b - r) / double(hi - lo) + 2.0);
+    else
+        hue = 60.0 * ((r - g) / double(hi - lo) + 4.0);
+    return (hue < 75.0 || hue >= 270.0) ? 2 : 1;
+}
+
+[[noreturn]] void notAPicture(const std::string& why) { throw ConvertError("not a picture file: " + why); }
+
+}  // namespace
+
+std::vector<std::uint8_t> screenColours(const RgbImage& image, const ToPictureOptions& options) {
+    if (image.width <= 0 || image.height <= 0) throw ConvertError("the image is empty");
+    std::vector<std::uint8_t> colours(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    // Fit into 320 x 240 square units: the screen's 200 lines fill a 4:3 monitor.
+    double s = std::min(double(SCREEN_WIDTH) / image.width, 240.0 / image.height);
+    int outW = std::clamp(static_cast<int>(std::lround(image.width * s)), 1, SCREEN_WIDTH);
+    int outH = std::clamp(static_cast<int>(std::lround(image.height * s / 1.2)), 1, SCREEN_HEIGHT);
+    int offX = (SCREEN_WIDTH - outW) / 2, offY = (SCREEN_HEIGHT - outH) / 2;
+    const std::array<int, 3> paper = paperColour(image);
+    const int threshold = std::clamp(options.thresholdPercent, 1, 100) * 255 / 100;
+
+    for (int ty = 0; ty < outH; ++ty) {
+        int y0 = static_cast<int>(static_cast<long long>(ty) * image.height / outH);
+        int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(ty + 1) * image.height / outH));
+        for (int tx = 0; tx < outW; ++tx) {
+            int x0 = static_cast<int>(static_cast<long long>(tx) * image.width / outW);
+            int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(tx + 1) * image.width / outW));
+            int best = -1;
+            const std::uint8_t* strongest = nullptr;
+            for (int y = y0; y < y1 && y < image.height; ++y)
+                for (int x = x0; x < x1 && x < image.width; ++x) {
+                    int k = inkStrength(image.at(x, y), paper);
+                    if (k > best) {
+                        best = k;
+                        strongest = image.at(x, y);
+                    }
+                }
+            if (strongest && best >= threshold)
+                colours[static_cast<std::size_t>(offY + ty) * SCREEN_WIDTH + offX + tx] = lineColour(strongest);
+        }
+    }
+    return colours;
+}
+
+std::string pictureFile(const std::vector<std::uint8_t>& colours) {
+    if (colours.size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT)
+        throw ConvertError("internal: screen colours must be 320 x 200");
+    std::string file = {'\xFD', '\x00', '\xB8', '\x00', '\x00', '\x00', '\x40'};  // 16384 image bytes
+    file.resize(HEADER_BYTES + IMAGE_BYTES, '\0');
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            int v = colours[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] & 3;
+            auto& b = file[static_cast<std::size_t>(HEADER_BYTES + memoryOffset(y, x / 4))];
+            b = static_cast<char>(static_cast<std::uint8_t>(b) | (v << (6 - 2 * (x % 4))));
+        }
+    return file;
+}
+
+std::vector<std::uint8_t> coloursFromPicture(std::string_view file) {
+    if (file.size() < HEADER_BYTES) notAPicture("shorter than its 7-byte header");
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(file[i]); };
+    if (byte(0) != 0xFD) notAPicture("it does not start with the byte FD hex");
+    int segment = byte(1) | (byte(2) << 8), offset = byte(3) | (byte(4) << 8), length = byte(5) | (byte(6) << 8);
+    if (segment != 0xB800 || offset != 0) notAPicture("it is not an image of the graphics screen memory (B800:0000)");
+    if (length > IMAGE_BYTES) notAPicture("its header announces more than 16384 image bytes");
+    if (file.size() < static_cast<std::size_t>(HEADER_BYTES + length)) notAPicture("shorter than its header says");
+    std::vector<std::uint8_t> colours(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            int at = memoryOffset(y, x / 4);
+            if (at >= length) continue;  // past the image: blank screen memory
+            colours[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] =
+                static_cast<std::uint8_t>((byte(static_cast<std::size_t>(HEADER_BYTES + at)) >> (6 - 2 * (x % 4))) & 3);
+        }
+    return colours;
+}
+
+RgbImage imageFromColours(const std::vector<std::uint8_t>& colours, int scale) {
+    if (scale < 1 || scale > 16) throw ConvertError("the scale must be 1 to 16");
+    RgbImage image;
+    image.width = SCREEN_WIDTH * scale;
+    image.height = SCREEN_HEIGHT * scale;
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            int v = colours[static_cast<std::size_t>(y / scale) * SCREEN_WIDTH + x / scale] & 3;
+            std::copy_n(PALETTE[v], 3, image.at(x, y));
+        }
+    return image;
+}
+
+}  // namespace praxo::pic

@@ -1,0 +1,63 @@
+#pragma once
+// Converting between ordinary images and picture files: memory images of the
+// 320 x 200 four-colour screen (7-byte header FD, segment B800, offset 0, length,
+// then even scan lines from image byte 0 and odd ones from byte 8192).
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace praxo::pic {
+
+// A conversion that cannot be done; the message says why, for the user.
+struct ConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// 8-bit RGB, row by row, no padding.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
+    std::uint8_t* at(int x, int y) { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr int IMAGE_BYTES = 16384;
+
+// The screen's default palette: black, cyan, magenta, white.
+extern const std::uint8_t PALETTE[4][3];
+
+struct ToPictureOptions {
+    // How far (0-100 %) a pixel must differ from the paper to count as a line.
+    int thresholdPercent = 35;
+};
+
+// Screen colours (0-3) for an image: scaled to fit 320 x 200 keeping its proportions as
+// the screen shows them (its pixels are 1.2 times as tall as wide on a 4:3 monitor),
+// centred. The paper (the colour most common along the border) becomes the black
+// background; lines become white, reddish ones magenta and bluish or greenish ones cyan.
+// Each screen point takes the strongest line pixel of the area it covers, so lines
+// thinner than a point stay visible.
+std::vector<std::uint8_t> screenColours(const RgbImage& image, const ToPictureOptions& options = {});
+
+// The picture file for 320 x 200 screen colours (7 + 16384 bytes).
+std::string pictureFile(const std::vector<std::uint8_t>& colours);
+
+// Screen colours (320 x 200) of a picture file; throws ConvertError when it is not one
+// (no FD marker, another segment or offset, more than 16384 image bytes, or shorter
+// than its header says).
+std::vector<std::uint8_t> coloursFromPicture(std::string_view file);
+
+// Screen colours as an RGB image in the default palette, each point `scale` x `scale` pixels.
+RgbImage imageFromColours(const std::vector<std::uint8_t>& colours, int scale = 1);
+
+// PNG files (any bit depth and colour type; transparency is laid on white paper).
+RgbImage readPng(const std::filesystem::path& path);
+void writePng(const std::filesystem::path& path, const RgbImage& image);
+
+}  // namespace praxo::pic
