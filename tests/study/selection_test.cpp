@@ -1,6 +1,7 @@
 // Question selection: the walk in every study mode, the weighted draw, the area menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -200,6 +201,35 @@ TEST(SampleTest, AreaWithTooFewQuestionsIsCutAfterTwoWraps) {
     const auto asked = runSampleTest(sp);
     EXPECT_EQ(asked.size(), 18u);
     EXPECT_EQ(sp.p().pool.index.areas[4].examQuota, 2);
+}
+
+TEST(SampleTest, ShippedPoolWithoutGroupsGivesEveryQuota) {
+    FakeProgram fp;
+    for (const char* ext : {".qdb", ".qdx", ".edx", ".edb"})
+        std::filesystem::copy_file(std::filesystem::path(PRAXO_DATA_DIR) / (std::string("SAMPLE") + ext),
+                                   fp.fake.dir.path() / (std::string("SAMPLE") + ext));
+    Program& p = fp.program;
+    p.pool.poolName = "SAMPLE";
+    loadPoolIndex(p);
+    p.session.sessionFileName = "NONAME.SCS";
+    p.session.sampleTestActive = true;
+    fp.fake.random.values = {0.21, 0.64, 0.05, 0.93, 0.47};
+    std::map<int, int> perArea;
+    std::set<int> asked;
+    for (int i = 0; i < 600; ++i) {
+        fp.keys().keys.clear();
+        fp.keys().type("M");
+        selectNextQuestion(p);
+        if (p.session.restartRequested) break;
+        const int q = p.pool.presented.number;
+        EXPECT_TRUE(asked.insert(q).second) << "question " << q << " asked twice";
+        EXPECT_TRUE(p.pool.index.entries[q].group.empty());
+        ++perArea[p.pool.presented.area];
+        ++p.session.answersGiven[p.pool.presented.area];
+        p.session.scoreIndicator[q] = FIRST_TRY_CORRECT;
+    }
+    for (int a = 1; a <= 9; ++a) EXPECT_EQ(perArea[a], p.pool.index.areas[a].examQuota) << "area " << a;
+    EXPECT_EQ(static_cast<int>(asked.size()), p.pool.index.examQuotaTotal);
 }
 
 // A pool whose questions carry group codes after the area digit.
