@@ -1,16 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <ostream>
 
 namespace praxo {
 
-// Filled in by the written-test subsystem.
 struct WrittenTestState {
-    std::int16_t testQuestionNumber = 0;
-    std::int16_t linesOnPage = 0;
+    std::int16_t testQuestionNumber = 0;  // questions printed in this run
+    std::int16_t linesOnPage = 0;         // printer lines charged to the current page
     // The printer "lpt1" while a written test runs (the file LPT1.PRN); figures are
     // printed to it too. Null when no written test is running.
     std::ostream* printer = nullptr;
+    std::unique_ptr<std::ofstream> printerFile;  // owns the printer stream of a real run
+    std::unique_ptr<std::ofstream> holdFile;     // "Score.hld", one answer letter a line
 };
 
 }  // namespace praxo
