@@ -98,13 +98,9 @@ TEST(SamplePool, ProgramLoadsItAndReadsEveryQuestionAndExplanation) {
     }
 }
 
-TEST(SamplePool, CheckFindsNoProblemApartFromFiguresNotYetDrawn) {
-    std::vector<std::string> problems = checkPool(DATA, "SAMPLE");
-    for (const std::string& problem : problems) {
-        bool figureMissing = problem.find("figure file S-") != std::string::npos && problem.find("missing") != std::string::npos &&
-                             !fs::exists(DATA / "S-1.pic");
-        EXPECT_TRUE(figureMissing) << problem;
-    }
+TEST(SamplePool, CheckFindsNoProblem) {
+    // The figures S-1 and S-2 are drawn separately (data/figures-src) and ship beside the pool.
+    EXPECT_EQ(checkPool(DATA, "SAMPLE"), std::vector<std::string>{});
 }
 
 }  // namespace

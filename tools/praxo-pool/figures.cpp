@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "picture_convert.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "pool_import.h"
 
@@ -40,9 +42,19 @@ std::vector<std::pair<std::string, fs::path>> findFigureImages(const std::vector
 
 namespace praxo::poolimport {
 
-void convertFigure(const fs::path& image, const fs::path&, const std::string& ref) {
-    // The PNG conversion comes from the picture tool's code once it is available.
-    throw ImportError("figure " + ref + ": cannot convert " + image.string() + " yet: no image converter is built in");
+void convertFigure(const fs::path& image, const fs::path& dir, const std::string& ref) {
+    std::string file;
+    try {
+        file = pic::pictureFile(pic::screenColours(pic::readPng(image)));
+    } catch (const pic::ConvertError& e) {
+        throw ImportError("figure " + ref + ": " + image.string() + ": " + e.what());
+    }
+    const std::string name = ref + ".pic";
+    try {
+        writeFileAtomically(dir, resolveFile(dir, name).filename().string(), file);
+    } catch (const Failure& f) {
+        throw ImportError((dir / name).string() + ": cannot be written (failure " + std::to_string(f.number) + ")");
+    }
 }
 
 }  // namespace praxo::poolimport

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "pool_import.h"
 
@@ -266,9 +267,13 @@ void writePool(const PoolFiles& pool, const fs::path& dir, const std::string& ba
         {".qdb", &pool.qdb}, {".qdx", &pool.qdx}, {".edx", &pool.edx}, {".edb", &pool.edb}};
     for (auto [ext, bytes] : files) {
         std::string name = baseName + ext;
-        // Replace an existing file of another letter case rather than adding a second one.
-        fs::path target = resolveFile(dir, name);
-        writeFileAtomically(dir, target.filename().string(), *bytes);
+        try {
+            // Replace an existing file of another letter case rather than adding a second one.
+            fs::path target = resolveFile(dir, name);
+            writeFileAtomically(dir, target.filename().string(), *bytes);
+        } catch (const Failure& f) {
+            throw ImportError((dir / name).string() + ": cannot be written (failure " + std::to_string(f.number) + ")");
+        }
     }
 }
 

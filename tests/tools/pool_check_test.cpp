@@ -1,0 +1,145 @@
+// praxo-pool check on damaged pools, and the command line of praxo-pool.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "pool_import.h"
+#include "support/fake_platform.h"
+
+namespace praxo::poolimport {
+namespace {
+
+// Six questions in two subelements; T1 asks 3 exam questions from 2 groups.
+const char* const RELEASE =
+    "Technician Class\n"
+    "SUBELEMENT T1 - RULES [3 Exam Questions - 2 Groups]\n"
+    "T1A01 (A)\nWhat is the first question of this small pool, written long enough to wrap?\nA. a\nB. b\nC. c\nD. d\n~~\n"
+    "T1A02 (B)\nSecond?\nA. a\nB. b\nC. c\nD. d\n~~\n"
+    "T1B01 (C)\nThird?\nA. a\nB. b\nC. c\nD. d\n~~\n"
+    "T1B02 (D)\nFourth?\nA. a\nB. b\nC. c\nD. d\n~~\n"
+    "SUBELEMENT T2 - OPERATING [1 Exam Questions - 1 Groups]\n"
+    "T2A01 (A)\nFifth?\nA. a\nB. b\nC. c\nD. d\n~~\n"
+    "T2A02 (B)\nSixth, see figure T-1?\nA. a\nB. b\nC. c\nD. d\n~~\n";
+
+std::string replaceOnce(std::string s, const std::string& from, const std::string& to) {
+    auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+TEST(PoolCheck, ReportsEveryProblemWithItsQuestion) {
+    testing::TempDir dir;
+    Release release = parseRelease(RELEASE, "r.txt");
+    ImportOptions options;
+    options.explanations = parseExplanations("T1A01\nWhy.\n", "e.txt");
+    PoolFiles pool = buildPool(release, options);
+    writePool(pool, dir.path(), "TECH");
+    dir.write("T-1.pic", "not a picture");
+    EXPECT_EQ(checkPool(dir.path(), "TECH"),
+              (std::vector<std::string>{"TECH.qdx: question 6: figure file T-1.pic cannot be loaded (not a picture of the 320 x 200 screen)",
+                                        "TECH.qdx: area 1 (T1 ): a test draws 3 questions, one per group, but the area has only 2 groups"}));
+
+    std::string qdx = pool.qdx;
+    qdx = replaceOnce(qdx, ",0,\"B\",\"\",\"1T1A\"", ",0,\"E\",\"\",\"1T1A\"");  // question 2
+    qdx = replaceOnce(qdx, ",0,\"C\",\"\",\"1T1B\"", ",7,\"C\",\"\",\"0T1B\"");  // question 3
+    dir.write("TECH.qdx", qdx);
+    std::string qdb = pool.qdb;
+    qdb = replaceOnce(qdb, "written\vlong", "written long");  // question 1: one line of 81
+    qdb = replaceOnce(qdb, "Fourth?\v\vA- a\vB- b\vC-", "Fourth?\v\vA- a\vB- b\vC ");  // question 4
+    dir.write("TECH.qdb", qdb);
+    fs::remove(dir.path() / "T-1.pic");
+
+    const std::vector<std::string> expected{
+        "TECH.qdb: question 1: line 1 has 81 characters; at most 61 fit (the program stops with \"Line TOO LONG\")",
+        "TECH.qdx: question 2: correct answer \"E\" is not A, B, C or D",
+        "TECH.qdx: question 3: no study area 1 to 9 (the test stops with \"Invalid Segment type\")",
+        "TECH.qdx: question 3: explanation 7 does not exist (the pool has 1)",
+        "TECH.qdb: question 4: line 6 begins choice D where choice C was expected",
+        "TECH.qdx: question 6: figure file T-1.pic is missing",
+        "TECH.qdx: area 1 (T1 ): a test draws 3 questions, one per group, but the area has only 2 groups",
+    };
+    EXPECT_EQ(checkPool(dir.path(), "TECH"), expected);
+
+    fs::remove(dir.path() / "TECH.edx");
+    std::vector<std::string> missing = checkPool(dir.path(), "TECH");
+    ASSERT_FALSE(missing.empty());
+    EXPECT_EQ(missing.front(), "TECH.edx: missing (the program stops with \"Explanation Pool Index cannot be found\")");
+}
+
+TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
+    testing::TempDir dir;
+    PoolFiles pool = buildPool(parseRelease(RELEASE, "r.txt"), {});
+    writePool(pool, dir.path(), "T");
+    std::string qdx = pool.qdx;
+    dir.write("T.qdx", qdx.substr(0, qdx.rfind("\r\n", qdx.size() - 3) + 2));  // closing entry cut off
+    std::vector<std::string> problems = checkPool(dir.path(), "T");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front().rfind("T.qdx: closing entry: ", 0), 0u) << problems.front();
+
+    dir.write("T.qdx", replaceOnce(qdx, "\r\n6\r\n", "\r\n523\r\n"));
+    EXPECT_EQ(checkPool(dir.path(), "T"),
+              std::vector<std::string>{"T.qdx: head: Pool has more than 522 questions"});
+}
+
+struct CommandResult {
+    int status;
+    std::string out;  // stdout and stderr
+};
+
+CommandResult run(const std::string& args) {
+    std::string cmd = std::string(PRAXO_POOL_EXE) + " " + args + " 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    int st = pclose(f);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+TEST(PoolCommand, UsageErrorsAndFailuresHaveTheirOwnStatus) {
+    testing::TempDir dir;
+    const std::string d = dir.path().string();
+    CommandResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("praxo-pool import [options] RELEASE BASE"), std::string::npos);
+    EXPECT_EQ(run("").status, 2);
+    EXPECT_EQ(run("import " + d + "/none.txt").status, 2);
+    dir.write("r.txt", RELEASE);
+    CommandResult longName = run("import -o " + d + " " + d + "/r.txt TOOLONGNAME");
+    EXPECT_EQ(longName.status, 2);
+    EXPECT_NE(longName.out.find("1 to 8 letters"), std::string::npos);
+
+    dir.write("bad.txt", "SUBELEMENT T1 - RULES [1 Exam Questions - 1 Groups]\nT1A01 (A)\nStem?\nA. a\n~~\n");
+    CommandResult bad = run("import -o " + d + " " + d + "/bad.txt BAD");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("bad.txt:2: question T1A01: expected choices A to D, found A"), std::string::npos) << bad.out;
+    EXPECT_FALSE(fs::exists(dir.path() / "BAD.qdx"));
+
+    CommandResult noFigure = run("import -o " + d + " " + d + "/r.txt TECH");
+    EXPECT_EQ(noFigure.status, 1);
+    EXPECT_NE(noFigure.out.find("figure T-1: no image t-1.png"), std::string::npos) << noFigure.out;
+}
+
+TEST(PoolCommand, ImportsChecksAndWarnsOfASharedInitial) {
+    testing::TempDir dir;
+    const std::string d = dir.path().string();
+    dir.write("r.txt", RELEASE);
+    dir.write("TRIAL.qdb", "");
+    CommandResult imp = run("import --skip-figures -o " + d + " " + d + "/r.txt TECH");
+    EXPECT_EQ(imp.status, 0) << imp.out;
+    EXPECT_NE(imp.out.find("6 questions"), std::string::npos) << imp.out;
+    EXPECT_NE(imp.out.find("the pool TRIAL"), std::string::npos) << imp.out;
+    EXPECT_NE(imp.out.find("share their session files"), std::string::npos) << imp.out;
+
+    CommandResult check = run("check " + d + "/TECH.qdb");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("TECH.qdx: question 6: figure file T-1.pic is missing"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("TECH: 2 problems"), std::string::npos) << check.out;
+}
+
+}  // namespace
+}  // namespace praxo::poolimport
