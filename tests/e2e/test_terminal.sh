@@ -81,7 +81,9 @@ for bin in "$demo" "$praxo"; do
 done
 echo "ok: no terminal"
 
-# The real program: Ctrl-C and SIGTERM from its first screen.
+# The real program: Q from the entry screen of the sample pool, Ctrl-C and SIGTERM from
+# its first screen.
+source_dir="$(realpath "$2")"
 e2e_start "$E2E_DIR" bash -c '"$0"; echo "EXIT:$?"; exec sleep 600' "$praxo"
 deadline=$((SECONDS + E2E_TIMEOUT))
 until [[ "$(e2e_format '#{alternate_on}')" == 1 ]] || e2e_screen | grep -qF "EXIT:"; do
@@ -91,6 +93,13 @@ done
 if e2e_screen | grep -qF "terminal layer not built yet"; then
   echo "skip: $praxo is still the placeholder without a terminal"
 else
+  cp "$source_dir"/data/SAMPLE.* "$E2E_DIR"/
+  start_after_marker "$praxo"
+  sleep 1          # let the title picture come up
+  e2e_keys Enter  # past the title picture
+  e2e_wait_for "Quit Program"
+  e2e_keys q
+  expect_restored 0 "praxo Q"
   for way in Ctrl-C SIGTERM; do
     start_after_marker "$praxo"
     sleep 0.5
