@@ -16,7 +16,8 @@ void recordAnswer(Program& p, bool correct) {
     const bool mono = p.shell.switches.monochromeDisplay;
     const bool hasExplanation = q.explanationNumber != 0;
 
-    ++s.answersGiven[q.area];
+    // An answer counts for its area; a question outside the nine areas has none to count in.
+    if (OneBased<std::int16_t, AREA_COUNT>::inRange(q.area)) ++s.answersGiven[q.area];
     usePair(p, p.colors.basic);
     at(p, 23, 10, std::string(33, ' '));
     atUtf8(p, 25, 3, "╧" + repeatUtf8("═", 74) + "╧");

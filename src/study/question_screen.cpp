@@ -27,7 +27,8 @@ void drawQuestion(Program& p) {
     usePair(p, p.colors.basic);
     atUtf8(p, 22, 3, "╣");
     usePair(p, p.colors.window);
-    p.screen.print(p.pool.index.areas[q.area].name);
+    // A question outside the nine areas (a faulty index) has no area name to show.
+    if (OneBased<StudyArea, AREA_COUNT>::inRange(q.area)) p.screen.print(p.pool.index.areas[q.area].name);
     usePair(p, p.colors.basic);
     p.screen.printUtf8("╠" + repeatUtf8("═", 14));
 

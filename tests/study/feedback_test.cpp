@@ -161,5 +161,18 @@ TEST_F(Feedback, FOnAQuestionWithoutFigureJustContinues) {
     EXPECT_EQ(screen.text(2, 3, 20), "Question 1 of area 1");
 }
 
+TEST(FeedbackOutsideTheAreas, QuestionWithoutValidAreaIsShownAndAnswered) {
+    Pool pool = areaPool(1);
+    pool.questions[0].areaField = "X";  // a faulty area field reads as area 0
+    StudyProgram sp(pool);
+    fetchQuestion(sp.p(), 1);
+    drawQuestion(sp.p());
+    EXPECT_EQ(sp.screen().text(22, 3, 16), "╣╠══════════════");
+    sp.keys().type(" ");
+    recordAnswer(sp.p(), true);
+    EXPECT_EQ(sp.indicator(1), FIRST_TRY_CORRECT);
+    for (int a = 1; a <= 9; ++a) EXPECT_EQ(sp.p().session.answersGiven[a], 0);
+}
+
 }  // namespace
 }  // namespace praxo::testing::study
