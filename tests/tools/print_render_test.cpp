@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "pool/picture.h"
 #include "printer_pdf.h"
 #include "support/fake_platform.h"
 #include "text/cp437.h"
@@ -339,6 +340,54 @@ TEST(PrinterPdf, PageImageShowsTheFigureWhereItWasPrintedAndTheBoxJoined) {
             darkest = std::min(darkest, g.at(px, y));
         EXPECT_LT(darkest, 128) << "lower stroke at x " << x;
     }
+}
+
+// A figure of the sample pool, printed by the figure viewer as during a written test:
+// every dot of the page image matches the picture's point at that place.
+TEST(PrinterPdf, PrintedSampleFigureMatchesThePictureDotForDot) {
+    testing::FakeProgram fp;
+    Program& p = fp.program;
+    p.platform.currentDirectory = PRAXO_DATA_DIR;  // the figure as the pool ships it
+    p.session.writtenTestActive = true;
+    std::ostringstream printer;
+    p.written.printer = &printer;
+    p.pool.presented.figureRef = "S-1";
+    printer << "Question with a figure" << CRLF;
+    showFigure(p, "S-1");
+
+    std::ifstream in(std::filesystem::path(PRAXO_DATA_DIR) / "S-1.pic", std::ios::binary);
+    std::string pic((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(pic.size(), 7u + 8192 + 8000);
+    auto pixel = [&](int x, int y) {
+        auto byte = static_cast<unsigned char>(pic[7 + 80 * (y / 2) + 8192 * (y % 2) + x / 4]);
+        return (byte >> (6 - 2 * (x % 4))) & 3;
+    };
+
+    TempDir dir;
+    auto pdf = dir.path() / "fig.pdf";
+    RenderStats stats;
+    ASSERT_TRUE(renderPrinterStreamToPdf(printer.str(), pdf, stats));
+    EXPECT_EQ(stats.graphicsColumns, 22 * 283);
+    EXPECT_EQ(stats.unknownCommands, 0);
+
+    const int dpi = 360;  // 6 x 5 pixels a dot
+    Gray g = renderPage(pdf, 1, dpi, dir);
+    int mismatches = 0, inked = 0;
+    for (int y = 15; y < 15 + 22 * 8; ++y) {
+        // The question's line ends at 12 pt; each band starts a 24/216-inch (8 pt) line lower.
+        int band = (y - 15) / 8, pin = (y - 15) % 8;
+        double top = 12 + 8.0 * (band + 1) + pin;
+        for (int x = 18; x <= 300; ++x) {
+            double left = PRINT_LEFT_MARGIN + (x - 18) * 1.2;
+            int px = static_cast<int>((left + 0.6) * dpi / 72), py = static_cast<int>((top + 0.5) * dpi / 72);
+            bool dark = g.at(px, py) < 128;
+            bool set = pixel(x, y) > 0;
+            inked += set;
+            if (dark != set) ++mismatches;
+        }
+    }
+    EXPECT_GT(inked, 100) << "the sample figure has lines to print";
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PrinterPdf, DamagedStreamStillMakesAPdf) {
