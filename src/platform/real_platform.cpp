@@ -23,6 +23,7 @@ TerminalDisplay::TerminalDisplay(Terminal& terminal, RenderOptions options)
 
 void TerminalDisplay::showText(const TextScreen& screen) {
     wanted_ = screen;
+    graphics_.forget();
     if (tooSmall_) return;
     std::string bytes = renderFrame(shown_, screen, state_, options_);
     if (!bytes.empty()) terminal_.write(bytes);
@@ -44,7 +45,10 @@ void TerminalDisplay::resized() {
         showRequest(size);
     } else {
         // Terminals redraw differently on a resize: paint everything again.
-        showText(wanted_);
+        if (graphics_.showing())
+            graphics_.repaint(terminal_, [this](std::string_view bytes) { writeRaw(bytes); });
+        else
+            showText(wanted_);
     }
 }
 

@@ -47,6 +47,7 @@ std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g,
     }
     if (bytes.empty()) bytes = brailleFrame(g, overlay, columns, rows);
     painted_ = true;
+    screen_ = &g;
     generation_ = g.generation();
     overlay_ = overlay;
     columns_ = columns;
@@ -55,6 +56,11 @@ std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g,
 }
 
 void TerminalDisplay::showGraphics(const GraphicsScreen& graphics, const TextScreen& overlay) {
+    // A terminal too small keeps its request to enlarge it; the resize paints the picture.
+    if (tooSmall()) {
+        graphics_.defer(graphics, overlay);
+        return;
+    }
     graphics_.show(terminal(), graphics, overlay, [this](std::string_view bytes) { writeRaw(bytes); });
 }
 

@@ -25,7 +25,27 @@ public:
         if (!bytes.empty()) write(std::string_view(bytes));
     }
     // The terminal shows something else now: the next picture is painted in full.
-    void forget() { painted_ = false; }
+    void forget() {
+        painted_ = false;
+        screen_ = nullptr;
+    }
+    // Remembers a picture that cannot be painted yet (the terminal is too small).
+    void defer(const GraphicsScreen& g, const TextScreen& overlay) {
+        painted_ = false;
+        screen_ = &g;
+        overlay_ = overlay;
+    }
+    // A picture is wanted on the terminal (its screen still in a graphics mode).
+    bool showing() const { return screen_ != nullptr && screen_->inGraphicsMode(); }
+    // Paints the picture shown last again, in full (after a resize).
+    template <class Write>
+    void repaint(Terminal& terminal, Write&& write) {
+        if (!showing()) return;
+        const GraphicsScreen& g = *screen_;
+        painted_ = false;
+        TextScreen overlay = overlay_;
+        show(terminal, g, overlay, write);
+    }
 
     bool queried() const { return queried_; }
     bool sixel() const { return replies_.sixel; }
@@ -37,6 +57,7 @@ private:
     bool queried_ = false;
     TerminalReplies replies_;
     bool painted_ = false;
+    const GraphicsScreen* screen_ = nullptr;  // the screen painted last
     std::uint64_t generation_ = 0;
     TextScreen overlay_;
     int columns_ = 0;

@@ -1,0 +1,118 @@
+// Pictures on a pseudo-terminal: the one sixel query, the painting, and the repaints.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/graphics.h"
+#include "platform/real_platform.h"
+
+using namespace praxo;
+
+namespace {
+
+struct PicturePty {
+    int master = -1;
+    int slave = -1;
+    PicturePty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        resize(25, 80);
+    }
+    ~PicturePty() {
+        ::close(slave);
+        ::close(master);
+    }
+    void resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ::ioctl(master, TIOCSWINSZ, &ws);
+    }
+    void answer(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    std::string output() {
+        std::string out;
+        char buf[65536];
+        pollfd p{master, POLLIN, 0};
+        while (::poll(&p, 1, 50) > 0) {
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+};
+
+struct Shown {
+    PicturePty pty;
+    Terminal terminal{pty.slave, pty.slave};
+    TerminalDisplay display{terminal, RenderOptions{}};
+    GraphicsScreen g;
+    TextScreen overlay;
+    Shown() {
+        terminal.enter();
+        display.resized();
+        g.setMode(GraphicsMode::CGA);
+        for (int x = 0; x < 320; ++x) g.setPoint(x, 0, 3);
+        overlay.locate(23, 4);
+        overlay.print("Press any key to return to question");
+        pty.output();
+    }
+};
+
+bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TerminalPictures, SixelTerminalGetsOneQueryAndASixelImage) {
+    Shown t;
+    t.pty.answer("\x1b[4;500;800t\x1b[?62;4;22c");
+    t.display.showGraphics(t.g, t.overlay);
+    std::string out = t.pty.output();
+    EXPECT_TRUE(has(out, TERMINAL_GRAPHICS_QUERY));
+    EXPECT_TRUE(has(out, "\x1bP"));  // the image
+    EXPECT_TRUE(has(out, "Press any key to return to question"));
+
+    t.display.showGraphics(t.g, t.overlay);  // nothing changed: nothing sent
+    EXPECT_EQ(t.pty.output(), "");
+
+    t.pty.resize(30, 100);
+    t.display.resized();  // the picture comes back, not the text screen
+    out = t.pty.output();
+    EXPECT_TRUE(has(out, "\x1bP"));
+    EXPECT_FALSE(has(out, TERMINAL_GRAPHICS_QUERY));  // asked only once
+
+    TextScreen text;
+    text.print("question");
+    t.display.showText(text);  // back to text: painted in full
+    EXPECT_TRUE(has(t.pty.output(), "question"));
+}
+
+TEST(TerminalPictures, OtherTerminalsGetBraille) {
+    for (const char* reply : {"\x1b[?1;2c", ""}) {  // no sixel; no answer at all
+        Shown t;
+        t.pty.answer(reply);
+        t.display.showGraphics(t.g, t.overlay);
+        std::string out = t.pty.output();
+        EXPECT_FALSE(has(out, "\x1bP")) << reply;
+        EXPECT_TRUE(has(out, "\xe2\xa0\x89")) << reply;  // U+2809: the top row of dots lit
+        EXPECT_TRUE(has(out, "Press any key to return to question")) << reply;
+    }
+}
+
+TEST(TerminalPictures, TooSmallTerminalKeepsItsRequestUntilEnlarged) {
+    Shown t;
+    t.pty.answer("\x1b[?1;2c");
+    t.pty.resize(20, 60);
+    t.display.resized();
+    t.pty.output();
+    t.display.showGraphics(t.g, t.overlay);
+    EXPECT_FALSE(has(t.pty.output(), "\xe2\xa0\x89"));
+    t.pty.resize(25, 80);
+    t.display.resized();
+    EXPECT_TRUE(has(t.pty.output(), "\xe2\xa0\x89"));
+}
