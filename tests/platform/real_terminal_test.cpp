@@ -155,3 +155,25 @@ TEST(RealTerminal, SmallTerminalShowsRequestAndRepaintsWhenLargeEnough) {
     EXPECT_FALSE(t.display.tooSmall());
     EXPECT_NE(t.pty.output().find("hello"), std::string::npos);
 }
+
+TEST(SystemRandomAndClock, SeededSequenceRepeatsAndStaysInUnitInterval) {
+    SystemRandom a, b;
+    a.seed(45296.25);
+    b.seed(45296.25);
+    double sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+        double x = a.next();
+        ASSERT_EQ(x, b.next());
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        sum += x;
+    }
+    EXPECT_NEAR(sum / 10000, 0.5, 0.02);
+    b.seed(45296.5);  // a seed a fraction of a second later gives another sequence
+    EXPECT_NE(a.next(), b.next());
+
+    SystemClock clock;
+    double t = clock.timeOfDay();
+    EXPECT_GE(t, 0.0);
+    EXPECT_LT(t, 86400.0);
+}
