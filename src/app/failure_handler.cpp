@@ -160,8 +160,6 @@ FailureOutcome handleFailure(Program& p, const Failure& failure) {
     p.shell.errorMessage = d.message;
     try {
         switch (d.action) {
-            case FailureAction::CONTINUE_AFTER:
-                return FailureOutcome::CONTINUE_AFTER;
             case FailureAction::CALCULATOR_ERROR:
                 p.calc.calcAccumulator = 0;
                 p.calc.calcEntry = "Error - Press C";

@@ -11,7 +11,6 @@ namespace praxo {
 
 // What the handler does with one failure.
 enum class FailureAction {
-    CONTINUE_AFTER,       // go on after the failing step
     CALCULATOR_ERROR,     // accumulator 0, entry "Error - Press C", go on after the step
     GRAPHICS_OFF_NOTICE,  // graphics off, text screen with the no-graphics notice, go on
     GRAPHICS_OFF,         // graphics off silently (the picture display shows the notice), go on

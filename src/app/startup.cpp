@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <new>
+
 #include "app/entry_menu.h"
 #include "app/failure_handler.h"
 #include "app/settings.h"
@@ -82,6 +84,8 @@ int runProgramGuarded(Program& p, std::string& report) {
             runProgram(p);
         } catch (const Failure& f) {
             reportUncaughtFailure(p, f);
+        } catch (const std::bad_alloc&) {
+            reportUncaughtFailure(p, Failure{FAIL_OUT_OF_MEMORY});
         }
     } catch (const ProgramEnd& end) {
         return end.exitStatus;
