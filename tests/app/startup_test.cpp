@@ -181,3 +181,32 @@ TEST(StartUp, ResetStudyStateKeepsTheRunsSettings) {
 
 }  // namespace
 }  // namespace praxo
+
+namespace praxo {
+namespace {
+
+TEST(StartUp, MainMenuGoesBackToThePoolChoiceKeepingColoursWithoutTitle) {
+    ShellProgram f;
+    testing::ninePool().write(f.fake.dir, "TEST");
+    f.fake.dir.write("config.dat", "1 2 3 4 5 6 0");
+    f.platform.commandTail = "g";
+    for (const char* k : {"h", "x", "N", "\r", "Q", "M"}) f.keyboard.add(k);
+    f.keyboard.add("Q");  // entry screen again: Quit Program
+    std::string report;
+    int status = -1;
+    try {
+        status = runProgramGuarded(f.program, report);
+    } catch (const testing::KeysExhausted&) {
+        FAIL() << "ran out of keys";
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(f.program.colors.basic, (ColorPair{3, 4})) << "the pool re-entry keeps the run's colours";
+    int exitOptions = f.firstSeen("Exit Options for The Praxo");
+    ASSERT_GT(exitOptions, 0);
+    EXPECT_EQ(f.firstSeen("CGA Graphics support", exitOptions), -1) << "no title picture the second time";
+    EXPECT_EQ(f.firstSeen("Class License Praxo", exitOptions), -1) << "no help the second time";
+    EXPECT_EQ(f.firstSeen("Entry Screen for The Praxo", exitOptions), exitOptions + 1);
+}
+
+}  // namespace
+}  // namespace praxo
