@@ -273,6 +273,17 @@ TEST(ImportAreas, LargeReleaseIsRefusedWithItsSubelementsAndImportsInParts) {
     EXPECT_THROW(buildPool(r, unknown), ImportError);
 }
 
+TEST(ImportAreas, QuestionTooLongForTheScreenIsNamedWithItsLine) {
+    std::string text = makeRelease({"T1"}, 2);
+    text.replace(text.find("Question T1A02?"), 15, std::string(1300, 'q'));
+    try {
+        buildPool(parseRelease(text, "long.txt"), {});
+        ADD_FAILURE() << "accepted";
+    } catch (const ImportError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("long.txt:11: question T1A02 needs 29 lines", 0), 0u) << e.what();
+    }
+}
+
 TEST(ImportExplanations, KeyedByQuestionNumberSharedAndCheckedForSize) {
     Release r = parseRelease(makeRelease({"T1"}, 3), "r.txt");
     const char* text =

@@ -93,8 +93,8 @@ std::vector<std::string> questionLines(const Question& q, bool withNumber) {
     }
     lines.emplace_back();
     if (lines.size() > MAX_LINES)
-        throw ImportError("question " + q.id + " (line " + std::to_string(q.line) + ") needs " +
-                          std::to_string(lines.size()) + " lines of 61 columns; at most 20 fit the screen");
+        throw ImportError("question " + q.id + " needs " + std::to_string(lines.size()) +
+                          " lines of 61 columns; at most 20 fit the screen");
     return lines;
 }
 
@@ -234,7 +234,12 @@ PoolFiles buildPool(const Release& release, const ImportOptions& options) {
                 }
                 expl = slot->second;
             }
-            std::string text = record(questionLines(*q, options.numbers));
+            std::string text;
+            try {
+                text = record(questionLines(*q, options.numbers));
+            } catch (const ImportError& e) {
+                throw ImportError(release.sourceName + ":" + std::to_string(q->line) + ": " + e.what());
+            }
             std::string field = std::to_string(areaNumber) + (options.groups ? q->group : std::string());
             pool.qdx += std::to_string(position) + "," + std::to_string(expl) + "," + quoteField(std::string(1, q->answer)) +
                         "," + quoteField(q->figureRef) + "," + quoteField(field) + CRLF;

@@ -54,6 +54,7 @@ struct Subelement {
 };
 
 struct Release {
+    std::string sourceName;  // the file it was read from, for messages
     std::string className;
     std::vector<Subelement> subelements;
     int withdrawn = 0;                  // questions marked deleted or withdrawn

@@ -275,6 +275,7 @@ int Release::questionCount() const {
 
 Release parseRelease(std::string_view utf8Text, const std::string& source) {
     Release rel;
+    rel.sourceName = source;
     std::vector<char32_t> unmapped;
     std::string text = toCp437(utf8Text, &unmapped);
     std::vector<SourceLine> lines = dropPageFurniture(splitLines(text));
