@@ -11,7 +11,7 @@ namespace {
 // syllabus before the questions, page breaks with repeated page headings and page
 // numbers, a heading and a question split by a page break, curly quotes and en dashes,
 // singular and lower-case heading words, group lines with and without a dash, headers
-// with and without a rule reference, wrapped lines, blank lines inside a question, a
+// with and without a rule reference, a stem starting on the header line, wrapped lines, blank lines inside a question, a
 // long run of tildes, a withdrawn question, the end marker and a figure page after it.
 const char* const QUIRKS =
     "2030-2034 General Class Pool Errata\n"
@@ -66,8 +66,7 @@ const char* const QUIRKS =
     "FCC Element 3 Question Pool\n"
     "question - 1 group]\n"
     "G2A Phone operating procedures\n"
-    "G2A01 (A)\n"
-    "Which sideband is most commonly used for voice communications on frequencies of 14 MHz or\n"
+    "G2A01 (A) Which sideband is most commonly used for voice communications on frequencies of 14 MHz or\n"
     "higher?\n"
     "A. Upper sideband\n"
     "B. Lower sideband\n"
@@ -119,6 +118,8 @@ TEST(ImportRelease, ReadsEveryQuirkOfTheReleasedText) {
     EXPECT_EQ(q3.choices[2], "30\xF8");
     EXPECT_EQ(q3.choices[3], "\xE3 \xFB" "2");
 
+    EXPECT_EQ(g2.questions.at(0).stem, "Which sideband is most commonly used for voice communications on frequencies of 14 MHz or higher?")
+        << "stem starting on the header line";
     EXPECT_EQ(g2.questions.at(0).choices[3], "Double sideband");
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }

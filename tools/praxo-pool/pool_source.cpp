@@ -399,6 +399,8 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
                 std::string rest = trim(w[5].str());
                 if (std::regex_search(rest, std::regex(R"(\b(deleted|withdrawn|removed)\b)", std::regex::icase)))
                     p.withdrawn = true;
+                else
+                    p.q.stem = squeeze(rest);  // a stem that starts on the header line
             } else {
                 p.withdrawn = true;
             }
