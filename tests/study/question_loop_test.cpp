@@ -154,5 +154,22 @@ TEST_F(Loop, HandPickedWrittenTestSkipsAndQuits) {
     EXPECT_EQ(seen(1).text(2, 3, 20), "Question 1 of area 1");  // offered again: area 1 still needs one
 }
 
+TEST_F(Loop, HandPickedWrittenTestViewsTheFigureAndOffersTheQuestionAgain) {
+    p.pool.index.entries[1].figureRef = "FIG";
+    p.session.sampleTestActive = true;
+    p.session.writtenTestActive = true;
+    p.session.manualSelection = true;
+    random.values = {0.0};
+    keys({"F", " ", "Q"});
+    EXPECT_THROW(runQuestionLoop(p), ProgramEnd);
+    EXPECT_EQ(seen(0).text(20, 56, 16), " F - View Figure");
+    EXPECT_EQ(seen(0).text(21, 56, 9), " Q - Quit");
+    EXPECT_EQ(seen(1).text(10, 10, 20), "CGA Graphics support");  // the viewer waited for its key
+    EXPECT_EQ(seen(2).text(2, 3, 20), "Question 1 of area 1");
+    EXPECT_EQ(seen(2).text(20, 56, 16), " F - View Figure");
+    EXPECT_TRUE(p.session.writtenTestActive);
+    EXPECT_EQ(p.session.scoreIndicator[1], NOT_TRIED);
+}
+
 }  // namespace
 }  // namespace praxo::testing::study
