@@ -227,3 +227,13 @@ TEST(Menu, ShadowColourDuplicateKeysAndAnEmptyTable) {
         EXPECT_EQ(e.number, FAIL_ILLEGAL_FUNCTION_CALL);
     }
 }
+
+TEST(MenuColours, BrightWindowForegroundShowsTheHighlightInItsNormalForm) {
+    FakeProgram f;
+    Program& p = f.program;
+    p.colors.window = {11, 1};  // bright cyan on blue: the bar is blue on cyan
+    f.keys().add("\r");
+    EXPECT_EQ(showEntryMenu(f), "R");
+    EXPECT_EQ(f.screen().attributeAt(11, 16), (std::pair<int, int>{1, 3}));
+    EXPECT_EQ(f.screen().attributeAt(12, 16), (std::pair<int, int>{11, 1}));
+}
