@@ -114,6 +114,33 @@ TEST(SettingsFile, ValuesAreRoundedHalfToEvenAndOverflowIsAFailure) {
     }
 }
 
+TEST(SettingsFile, DamagedFilesLoadOrFailCleanly) {
+    struct Case {
+        std::string text;
+        int failure;  // 0: loads
+    };
+    const Case cases[] = {
+        {std::string("\0\xff\x01 2 3 4 5 6 7", 16), 0},  // unreadable first field reads as 0
+        {"1e9 0 0 0 0 0 0", FAIL_OVERFLOW},
+        {"-40000 0 0 0 0 0 0", FAIL_OVERFLOW},
+        {",,,,,,0", 0},                                    // six empty fields read as 0
+        {"- - - - - - -", 0},
+        {std::string(100000, ' '), FAIL_INPUT_PAST_END},
+        {std::string(100000, '9'), FAIL_OVERFLOW},
+    };
+    for (const auto& c : cases) {
+        FakeProgram f;
+        f.fake.dir.write("config.dat", c.text);
+        int got = 0;
+        try {
+            loadSettings(f.program);
+        } catch (const Failure& e) {
+            got = e.number;
+        }
+        EXPECT_EQ(got, c.failure) << c.text.substr(0, 20);
+    }
+}
+
 TEST(Switches, LettersAnywhereInEitherCase) {
     struct Case {
         const char* tail;
