@@ -1,9 +1,12 @@
+// The printed written test: heading, question blocks with optional pagination, the hold
+// file of correct answers, the answer sheet, and the PDF of the printer file.
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "printer_pdf.h"
 #include "text/cp437.h"
 #include "text/number_form.h"
 #include "writtentest/written_test.h"
@@ -12,12 +15,18 @@ namespace praxo {
 namespace {
 
 const std::string CRLF = "\r\n";
+// A page takes 66 lines; a block that would take the page past this many starts a new one.
+constexpr int PAGE_LINE_LIMIT = 62;
+// Lines a printed figure takes below its question.
+constexpr int FIGURE_LINES = 18;
+// Lines charged besides the question's need when its block stays on the current page.
+constexpr int BLOCK_EXTRA_LINES = 4;
 
 [[noreturn]] void throwStreamFailure() {
-    // A stream that failed without errno is a device error; disk full and the like keep
-    // their own numbers.
+    // The printer and the hold file are disk files: a write that failed without saying
+    // why is taken for a full disk; otherwise the errno says what it was.
     int err = errno;
-    throw Failure{err ? failureNumberFromErrno(err) : FAIL_DEVICE_IO_ERROR};
+    throw Failure{err ? failureNumberFromErrno(err) : FAIL_DISK_FULL};
 }
 
 void holdWrite(Program& p, const std::string& line) {
@@ -26,6 +35,22 @@ void holdWrite(Program& p, const std::string& line) {
     *p.written.holdFile << line << CRLF;
     p.written.holdFile->flush();
     if (!*p.written.holdFile) throwStreamFailure();
+}
+
+// The printing runs under its own failure site; the ordinary site comes back after it.
+struct PrintingSite {
+    Program& p;
+    explicit PrintingSite(Program& program) : p(program) { p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING; }
+    void done() { p.shell.failureSite = SITE_OTHER; }
+};
+
+// An answer-sheet number: right-aligned in two columns, or in full after "%" when it
+// does not fit them.
+std::string sheetNumber(int n) {
+    std::string number = std::to_string(n);
+    if (number.size() < 2) return " " + number;
+    if (number.size() > 2) return "%" + number;
+    return number;
 }
 
 }  // namespace
@@ -45,22 +70,25 @@ void printerFlush(Program& p) {
 }
 
 void printTestHeader(Program& p, const std::string& className) {
+    PrintingSite site(p);
     const std::string stars(67, '*');
     printerWrite(p, stars + CRLF + "   FCC / VEC Written Test for " + className + " Class License" + CRLF + stars + CRLF);
     printerFlush(p);
+    site.done();
 }
 
 void printTestQuestion(Program& p) {
+    PrintingSite site(p);
     auto& w = p.written;
     const auto& q = p.pool.presented;
     std::string out;
     if (p.shell.formFeedsOn != 0) {
-        int need = q.printedLineCount + (q.figureRef.empty() ? 0 : 18);
-        if (w.linesOnPage + need > 62) {
+        const int need = q.printedLineCount + (q.figureRef.empty() ? 0 : FIGURE_LINES);
+        if (w.linesOnPage + need > PAGE_LINE_LIMIT) {
             out += "\f" + CRLF;
             w.linesOnPage = static_cast<std::int16_t>(need);
         } else {
-            w.linesOnPage = static_cast<std::int16_t>(w.linesOnPage + need + 4);
+            w.linesOnPage = static_cast<std::int16_t>(w.linesOnPage + need + BLOCK_EXTRA_LINES);
         }
     }
     w.testQuestionNumber = static_cast<std::int16_t>(w.testQuestionNumber + 1);
@@ -73,20 +101,23 @@ void printTestQuestion(Program& p) {
     printerWrite(p, out);
     printerFlush(p);
     holdWrite(p, q.correctAnswer);
+    site.done();
 }
 
 void printAnswerSheet(Program& p) {
+    PrintingSite site(p);
     // Read the noted answers back from the hold file itself, as printed so far.
     if (p.written.holdFile) {
         p.written.holdFile->close();
         p.written.holdFile.reset();
     }
-    std::string held = readWholeFile(p.platform.currentDirectory, HOLD_FILE_NAME);
+    const std::string held = readWholeFile(p.platform.currentDirectory, HOLD_FILE_NAME);
 
+    const std::string doubleLine(65, static_cast<char>(0xCD));  // "═" in code page 437
     std::string out = "\f" + CRLF;
-    out += cp437("╔") + std::string(65, static_cast<char>(0xCD)) + cp437("╗") + CRLF;
+    out += cp437("╔") + doubleLine + cp437("╗") + CRLF;
     out += "                    Answer Sheet " + CRLF;
-    out += cp437("╚") + std::string(65, static_cast<char>(0xCD)) + cp437("╝") + CRLF;
+    out += cp437("╚") + doubleLine + cp437("╝") + CRLF;
     out += std::string(14, ' ') + CRLF;
     out += "Question      Correct" + CRLF;
     out += " Number       Answer" + CRLF;
@@ -96,14 +127,47 @@ void printAnswerSheet(Program& p) {
     int n = 1;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string number = std::to_string(n);
-        if (number.size() < 2) number = " " + number;
-        if (number.size() > 2) number = "%" + number;
-        out += "   " + number + " ---------- " + line + CRLF;
+        out += "   " + sheetNumber(n) + " ---------- " + line + CRLF;
         ++n;
     }
     printerWrite(p, out);
     printerFlush(p);
+    site.done();
+
+    if (!p.written.printerFile) return;  // not the printer file of a run: nothing to render
+    p.written.printer = nullptr;
+    p.written.printerFile->close();
+    const bool closed = !p.written.printerFile->fail();
+    p.written.printerFile.reset();
+    if (!closed) throwStreamFailure();
+
+    std::string error;
+    if (!writePrintedTestPdf(p, error)) {
+        // The printed test itself is complete in the printer file; only its PDF is missing.
+        p.written.reportAfterEnd = std::string("praxo: ") + PRINTER_PDF_NAME + " was not written (" + error +
+                                   "); the printed test is complete in " + PRINTER_FILE_NAME +
+                                   " (make the PDF with: praxo-print " + PRINTER_FILE_NAME + " " +
+                                   PRINTER_PDF_NAME + ")";
+        throw ProgramEnd{1};
+    }
+}
+
+bool writePrintedTestPdf(Program& p, std::string& error) {
+    const fs::path& dir = p.platform.currentDirectory;
+    std::string stream;
+    try {
+        stream = readWholeFile(dir, PRINTER_FILE_NAME);
+    } catch (const Failure& f) {
+        error = std::string(PRINTER_FILE_NAME) + " cannot be read (run-time error " + std::to_string(f.number) + ")";
+        return false;
+    }
+    RenderStats stats;
+    std::string why;
+    if (!renderPrinterStreamToPdf(stream, resolveFile(dir, PRINTER_PDF_NAME), stats, &why)) {
+        error = why.empty() ? "the PDF could not be made" : why;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace praxo

@@ -8,14 +8,33 @@
 namespace praxo {
 
 inline constexpr const char* PRINTER_FILE_NAME = "LPT1.PRN";
+inline constexpr const char* PRINTER_PDF_NAME = "LPT1.PDF";
 inline constexpr const char* HOLD_FILE_NAME = "Score.hld";
+
+// The option screen, repeated until "P" (returns) or "Q" (clears the screen and ends
+// the program). "S" turns manualSelection over, "C" customises the counts.
+void showWrittenTestOptions(Program& p);
+// The entry box of the per-area counts: each area's examQuota from its field, rounded
+// (halves to the even integer), and examQuotaTotal their sum.
+void customizeQuestionCounts(Program& p);
+// Starts the run: sampleTestActive and writtenTestActive, "Score.hld" created empty,
+// the printer file opened, the heading printed. Opening failures go to the failure
+// handler under SITE_TEMP_FILE_OPEN and SITE_PRINTER_OPEN.
+void startWrittenTest(Program& p);
 
 // Prints the test's three-line heading.
 void printTestHeader(Program& p, const std::string& className);
 // Prints the presented question as the next block of the test and notes its answer.
 void printTestQuestion(Program& p);
 // Prints the answer sheet from the noted answers (the program ends right after it).
+// With the printer file of a real run, the printed test is then also rendered to
+// "LPT1.PDF"; when that fails, the printer file stays as it is, the reason goes to
+// p.written.reportAfterEnd and the program ends with status 1.
 void printAnswerSheet(Program& p);
+
+// Renders the printer file "LPT1.PRN" of the current directory to "LPT1.PDF" beside
+// it. Returns false with the reason in `error` when the PDF cannot be made.
+bool writePrintedTestPdf(Program& p, std::string& error);
 
 // Writes bytes to the printer and checks that they reached it; a failed write is the
 // failure of its kind (disk full, device error).

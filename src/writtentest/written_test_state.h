@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace praxo {
 
@@ -14,6 +15,9 @@ struct WrittenTestState {
     std::ostream* printer = nullptr;
     std::unique_ptr<std::ofstream> printerFile;  // owns the printer stream of a real run
     std::unique_ptr<std::ofstream> holdFile;     // "Score.hld", one answer letter a line
+    // One line for standard error once the program has ended and the terminal is back
+    // (the PDF of the printed test could not be written); empty: nothing to report.
+    std::string reportAfterEnd;
 };
 
 }  // namespace praxo

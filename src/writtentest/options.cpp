@@ -1,0 +1,104 @@
+// The written-test option screen, the per-area counts, and the start of a run.
+#include <cerrno>
+#include <fstream>
+#include <memory>
+
+#include "failure_guard.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "text/rounding.h"
+#include "ui/draw.h"
+#include "ui/entry_box.h"
+#include "ui/menu.h"
+#include "ui/screen_frame.h"
+#include "writtentest/written_test.h"
+
+namespace praxo {
+
+namespace {
+
+void setRow(Program& p, int row, const std::string& key, const std::string& label) {
+    p.menu.table[row].key = key;
+    p.menu.table[row].label = label;
+}
+
+// Creates (or empties) a file of the current directory for writing. A name that exists
+// in another letter case is the same file.
+std::unique_ptr<std::ofstream> createForWriting(Program& p, const char* name) {
+    const fs::path path = resolveFile(p.platform.currentDirectory, name);
+    errno = 0;
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!out->is_open()) {
+        const int err = errno;
+        throw Failure{err ? failureNumberFromErrno(err) : FAIL_DEVICE_IO_ERROR};
+    }
+    return out;
+}
+
+}  // namespace
+
+void showWrittenTestOptions(Program& p) {
+    for (;;) {
+        resetMenuTable(p);
+        setRow(p, 1, "P", "    Prepare Written Test");
+        setRow(p, 2, "C", "    Customize # of Questions from each section");
+        setRow(p, 3, "S",
+               p.session.manualSelection ? "    Manual Selection of Questions" : "    Automatic Selection of Questions");
+        setRow(p, 4, "Q", "    Quit Program");
+        // Drawn over whatever is on the screen: the entry screen, or the entry box of the counts.
+        setColor(p, p.colors.basic);
+        drawScreenFrame(p, 0);
+        const std::string key = selectFromMenu(p, " Written Test Option Screen", 0, 15, 20, 58);
+        p.shell.failureSite = SITE_OTHER;
+        if (key == "S") {
+            p.session.manualSelection = !p.session.manualSelection;
+        } else if (key == "C") {
+            customizeQuestionCounts(p);
+        } else if (key == "P") {
+            return;
+        } else if (key == "Q") {
+            p.screen.cls();
+            p.platform.refresh();
+            throw ProgramEnd{0};
+        }
+    }
+}
+
+void customizeQuestionCounts(Program& p) {
+    PoolIndex& index = p.pool.index;
+    resetMenuTable(p);
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        MenuRow& row = p.menu.table[a];
+        row.entryLabel = index.areas[a].line;
+        row.entryValue = static_cast<float>(index.areas[a].examQuota);
+    }
+    p.shell.failureSite = SITE_OTHER;
+    enterValues(p, "Enter Number of Questions to Include from each Area of Study", 11, 7, 65, 8);
+
+    // Counts are 16-bit integers: one that does not fit, or a total that does not, is an
+    // overflow (failure 6), never a wrapped number.
+    int total = 0;
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        index.areas[a].examQuota = roundToInt16(p.menu.table[a].entryValue);
+        total += index.areas[a].examQuota;
+    }
+    index.examQuotaTotal = roundToInt16(total);
+}
+
+void startWrittenTest(Program& p) {
+    SessionState& s = p.session;
+    WrittenTestState& w = p.written;
+    s.sampleTestActive = true;
+    s.writtenTestActive = true;
+
+    runStep(p, SITE_TEMP_FILE_OPEN, [&] { w.holdFile = createForWriting(p, HOLD_FILE_NAME); });
+    runStep(p, SITE_PRINTER_OPEN, [&] {
+        w.printerFile = createForWriting(p, PRINTER_FILE_NAME);
+        w.printer = w.printerFile.get();
+    });
+    p.shell.failureSite = SITE_OTHER;
+
+    printTestHeader(p, p.pool.index.className);
+}
+
+}  // namespace praxo
