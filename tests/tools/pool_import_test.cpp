@@ -151,6 +151,8 @@ TEST(ImportRelease, DamagedTextNamesTheFileLineAndQuestion) {
         {head + "T1A01 (A)\nS\nA. a\nB. b\nC. c\nD. d\n~~\nstray words\n", "x.txt:10: unexpected text between questions"},
         {"T1A01 (A)\nS\nA. a\n", "x.txt:1: question T1A01: no SUBELEMENT heading"},
         {"SUBELEMENT T1 - RULES [one exam question]\nT1A01 (A)\n", "x.txt:1: cannot read the heading"},
+        // Not a pool text at all: one enormous line.
+        {head + "T1A01 (A) " + std::string(300000, '['), "x.txt:3: a line of 300010 characters; a pool text has none over 2000"},
     };
     for (const Case& c : cases) {
         try {

@@ -209,6 +209,17 @@ std::vector<SourceLine> dropPageFurniture(const std::vector<SourceLine>& lines) 
     return out;
 }
 
+// Released texts wrap their lines well below this; a longer line means the file is not
+// a pool's text (and would overrun the recursive regular-expression matcher).
+constexpr std::size_t MAX_SOURCE_LINE = 2000;
+
+void checkLineLengths(const std::vector<SourceLine>& lines, const std::string& source) {
+    for (const SourceLine& l : lines)
+        if (l.text.size() > MAX_SOURCE_LINE)
+            throw ImportError(location(source, l.number) + "a line of " + std::to_string(l.text.size()) +
+                              " characters; a pool text has none over " + std::to_string(MAX_SOURCE_LINE));
+}
+
 struct Pending {
     Question q;
     bool withdrawn = false;
@@ -278,7 +289,9 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
     rel.sourceName = source;
     std::vector<char32_t> unmapped;
     std::string text = toCp437(utf8Text, &unmapped);
-    std::vector<SourceLine> lines = dropPageFurniture(splitLines(text));
+    std::vector<SourceLine> all = splitLines(text);
+    checkLineLengths(all, source);
+    std::vector<SourceLine> lines = dropPageFurniture(all);
     if (!unmapped.empty()) {
         std::set<char32_t> distinct(unmapped.begin(), unmapped.end());
         std::string list;
@@ -327,7 +340,7 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
         if (!cur) return;
         Pending& p = *cur;
         Question& q = p.q;
-        if (!p.withdrawn && std::regex_match(q.stem, withdrawnTextRe())) p.withdrawn = true;
+        if (!p.withdrawn && std::regex_match(q.stem.substr(0, 200), withdrawnTextRe())) p.withdrawn = true;
         if (p.withdrawn) {
             ++rel.withdrawn;
         } else {
@@ -366,8 +379,9 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
                 ++j;
                 if (!lines[j].text.empty()) h = joinText(h, lines[j].text);
             }
-            if (!std::regex_match(h, m, headingRe()))
-                throw ImportError(location(source, ln) + "cannot read the heading \"" + h +
+            if (h.size() > MAX_SOURCE_LINE || !std::regex_match(h, m, headingRe()))
+                throw ImportError(location(source, ln) + "cannot read the heading \"" +
+                                  (h.size() > 100 ? h.substr(0, 100) + "..." : h) +
                                   "\" (expected \"SUBELEMENT T1 - NAME [6 Exam Questions - 6 Groups]\")");
             i = j;
             Subelement s;
@@ -420,7 +434,8 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
                     m[1].str().substr(0, 2) == rel.subelements.back().code) {
                     state = GROUP_TEXT;
                 } else if (state != GROUP_TEXT) {
-                    throw ImportError(location(source, ln) + "unexpected text between questions: \"" + t + "\"");
+                    throw ImportError(location(source, ln) + "unexpected text between questions: \"" +
+                                      (t.size() > 100 ? t.substr(0, 100) + "..." : t) + "\"");
                 }
                 break;  // group descriptions are not kept
             case STEM:
@@ -460,6 +475,7 @@ std::vector<ExplanationText> parseExplanations(std::string_view utf8Text, const 
     std::vector<ExplanationText> out;
     std::string text = toCp437(utf8Text);
     std::vector<SourceLine> lines = splitLines(text);
+    checkLineLengths(lines, source);
     ExplanationText* cur = nullptr;
     bool newParagraph = true;
     for (const SourceLine& l : lines) {
