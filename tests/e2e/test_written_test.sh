@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A written test of the shipped sample pool made from the entry screen of the real program:
+# W, Customize (every question of area 5, whose questions have the figures), Prepare, a
+# session name; then the files left on disk once the program has ended on its own.
+# Usage: test_written_test.sh <praxo> <source dir>
+set -euo pipefail
+praxo="$(realpath "$1")"
+src="$(realpath "$2")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+e2e_init
+
+dir="$E2E_DIR/test"
+mkdir "$dir"
+cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir"/
+# The figures and the title picture are found on drive B:, the program's data directory.
+
+e2e_start "$dir" bash -c '"$0"; echo "EXIT:$?"; exec sleep 600' "$praxo"
+sleep 1
+e2e_screen | grep -qF "Error Encountered" && e2e_fail "the title picture failed"
+e2e_keys x
+e2e_wait_for "Entry Screen for The Praxo"
+e2e_expect_screen "W -       Prepare a Written Test"
+e2e_keys w
+e2e_wait_for "Written Test Option Screen"
+e2e_expect_screen "S -     Automatic Selection of Questions"
+e2e_keys c
+e2e_wait_for "Enter Number of Questions to Include from each Area of Study"
+# Areas 1 to 4: one question each; area 5: all eight (two of them have figure S-1);
+# areas 6 to 9: none.
+for count in 1 1 1 1 8 0 0 0 0; do
+  e2e_type "$count"
+  e2e_keys Enter
+done
+e2e_wait_for "Written Test Option Screen"
+e2e_keys p
+e2e_wait_for "Enter Name Under Which This Session Will Be Saved"
+e2e_type "exam"
+e2e_keys Enter
+# No further key: the run prints every question, answers it and ends the program.
+e2e_wait_for "EXIT:" 60
+e2e_screen | grep -qF "EXIT:0" || e2e_fail "the written test ended with $(e2e_screen | grep -o 'EXIT:[0-9]*')"
+
+prn="$dir/LPT1.PRN"
+hold="$dir/Score.hld"
+[[ -f "$prn" ]] || e2e_fail "LPT1.PRN not written"
+[[ -f "$hold" ]] || e2e_fail "Score.hld not written"
+[[ -f "$dir/exam.SCS" ]] || e2e_fail "session file exam.SCS not written"
+[[ "$(wc -l <"$dir/exam.SCS")" == 1068 ]] || e2e_fail "exam.SCS is not 1068 lines"
+
+# Twelve questions: one answer letter a line in the hold file, one block line each on the
+# printer, and twelve answer-sheet entries matching the hold file in order.
+[[ "$(wc -l <"$hold")" == 12 ]] || e2e_fail "Score.hld holds $(wc -l <"$hold") lines, not 12"
+grep -qvE $'^[ABCD]\r$' "$hold" && e2e_fail "Score.hld holds something else than answer letters"
+head -c 69 "$prn" | grep -qF "$(printf '%067d' 0 | tr 0 '*')" || e2e_fail "the printed test does not start with its heading"
+grep -aqF "   FCC / VEC Written Test for Sample Class License" "$prn" || e2e_fail "no class in the heading"
+[[ "$(grep -ac 'Answer ->> \[    \]' "$prn")" == 12 ]] || e2e_fail "not twelve question blocks"
+grep -aqF "<<<<<  Electrical Principles >>>>> " "$prn" || e2e_fail "no heading for area 5"
+grep -aqF "Components" "$prn" && e2e_fail "area 6 (count 0) has a heading"
+sheet="$(grep -aE '^   [ 0-9][0-9] ---------- [ABCD]'$'\r''$' "$prn" | sed -E 's/^.* ---------- //')"
+[[ "$sheet" == "$(cat "$hold")" ]] || e2e_fail "the answer sheet does not list the held answers in order"
+# The two figures of area 5, each as 22 bands of ESC K with 283 columns and its caption.
+[[ "$(grep -aoP '\x1bK\x1b\x01' "$prn" | wc -l)" == 44 ]] || e2e_fail "the figures are not 2 x 22 bit-image bands"
+[[ "$(grep -ac $'\x1b2S-1\r' "$prn")" == 2 ]] || e2e_fail "the figure captions S-1 are missing"
+
+# The PDF beside it.
+[[ "$(head -c 5 "$dir/LPT1.PDF")" == "%PDF-" ]] || e2e_fail "LPT1.PDF not written"
+if command -v pdfinfo >/dev/null; then
+  pages="$(pdfinfo "$dir/LPT1.PDF" | awk '/^Pages:/ {print $2}')"
+  ((pages >= 2)) || e2e_fail "LPT1.PDF has $pages pages"
+fi
+echo "ok: written test of the sample pool: LPT1.PRN, Score.hld, exam.SCS, LPT1.PDF"
