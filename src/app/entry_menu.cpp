@@ -14,6 +14,7 @@
 #include "ui/menu.h"
 #include "ui/pause.h"
 #include "ui/screen_frame.h"
+#include "writtentest/written_test.h"
 
 namespace praxo {
 
@@ -58,8 +59,9 @@ void showEntryMenu(Program& p) {
         setRow(p, 3, "A", "      Auto Weighted Study");
         setRow(p, 4, "T", "      Try a Sample Test");
         setRow(p, 5, "S", "      Study a Specific Area");
-        setRow(p, 6, "U", "      Utilities");
-        setRow(p, 7, "Q", "      Quit Program");
+        setRow(p, 6, "W", "      Prepare a Written Test");
+        setRow(p, 7, "U", "      Utilities");
+        setRow(p, 8, "Q", "      Quit Program");
         clearFramed(p);
         const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, 10, 15, 53);
         p.shell.failureSite = SITE_OTHER;
@@ -78,6 +80,12 @@ void showEntryMenu(Program& p) {
             return;
         } else if (key == "S") {
             selectSpecificArea(p);
+            nameNewSession(p);
+            return;
+        } else if (key == "W") {
+            showWrittenTestOptions(p);
+            startWrittenTest(p);
+            p.shell.failureSite = SITE_OTHER;
             nameNewSession(p);
             return;
         } else if (key == "U") {

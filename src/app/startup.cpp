@@ -78,7 +78,9 @@ void runProgram(Program& p) {
     }
 }
 
-int runProgramGuarded(Program& p, std::string& report) {
+namespace {
+
+int runGuarded(Program& p, std::string& report) {
     try {
         try {
             runProgram(p);
@@ -97,6 +99,14 @@ int runProgramGuarded(Program& p, std::string& report) {
         report = "praxo: run-time error " + std::to_string(f.number) + " while showing the error screen";
         return 1;
     }
+}
+
+}  // namespace
+
+int runProgramGuarded(Program& p, std::string& report) {
+    int status = runGuarded(p, report);
+    if (report.empty()) report = p.written.reportAfterEnd;
+    return status;
 }
 
 }  // namespace praxo

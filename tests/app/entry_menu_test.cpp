@@ -30,7 +30,8 @@ TEST(EntryScreen, RowsAndQuit) {
     EXPECT_EQ(s.text(10, 16, 27), " Entry Screen for The Praxo");
     const char* rows[] = {" R -       Resume an Earlier Session", " N -       Start a New Session",
                           " A -       Auto Weighted Study",       " T -       Try a Sample Test",
-                          " S -       Study a Specific Area",     " U -       Utilities",
+                          " S -       Study a Specific Area",     " W -       Prepare a Written Test",
+                          " U -       Utilities",
                           " Q -       Quit Program"};
     int row = 11;
     for (const char* label : rows) {

@@ -169,7 +169,7 @@ TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
         EXPECT_EQ(e.exitStatus, 0);
     }
     ASSERT_EQ(f.keyboard.seen.size(), 2u);
-    EXPECT_EQ(f.keyboard.seen[1].screen.text(18, 16, 18), "No files available");
+    EXPECT_EQ(f.keyboard.seen[1].screen.text(19, 16, 18), "No files available");
 }
 
 TEST(Resume, SeveralSessionFilesAreListed) {
@@ -181,6 +181,31 @@ TEST(Resume, SeveralSessionFilesAreListed) {
     EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
     EXPECT_NE(f.keyboard.seen[0].screen.row(12).find("Select Previous Session"), std::string::npos);
     EXPECT_EQ(f.program.session.sessionFileName, "bob.scT");
+}
+
+}  // namespace
+}  // namespace praxo
+
+namespace praxo {
+namespace {
+
+TEST(EntryScreen, WrittenTestRunsThroughItsOptionsAndSessionNaming) {
+    LoadedPool f;
+    for (const char* k : {"w", "P"}) f.keyboard.add(k);
+    f.keyboard.type("wt");
+    f.keyboard.add(keys::ENTER);
+    int status = -1;
+    try {
+        showEntryMenu(f.program);
+    } catch (const ProgramEnd& e) {
+        status = e.exitStatus;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(f.program.session.writtenTestActive);
+    EXPECT_EQ(f.program.session.sessionFileName, "wt.SCT");
+    EXPECT_GT(f.firstSeen("Written Test Option Screen"), 0);
+    EXPECT_FALSE(f.fake.dir.read("LPT1.PRN").empty());
+    EXPECT_TRUE(std::filesystem::exists(f.fake.dir.path() / "Score.hld"));
 }
 
 }  // namespace
