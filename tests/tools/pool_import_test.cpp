@@ -237,6 +237,16 @@ TEST(ImportAreas, TenSubelementsFoldIntoNineAreasWithGroupCodes) {
     EXPECT_EQ(buildPool(r, plain).qdx.find("9T0"), std::string::npos);
 }
 
+TEST(ImportAreas, JoinedNameTooLongForTheQuestionScreenIsShortened) {
+    std::string text = makeRelease({"G1", "G2", "G3", "G4", "G5", "G6", "G7", "G8", "G9", "G0"}, 3);
+    text.replace(text.find("AREA G9"), 7, "ANTENNAS AND FEED LINES");
+    text.replace(text.find("AREA G0"), 7, "ELECTRICAL AND RF SAFETY");
+    PoolFiles pool = buildPool(parseRelease(text, "g.txt"), {});
+    EXPECT_EQ(pool.areas[8].line, "G9+ ANTENNAS AND FEED LINES; ELECTRICAL AND RF");  // cut at a word, within 45
+    ASSERT_EQ(pool.warnings.size(), 1u);
+    EXPECT_EQ(pool.warnings[0].rfind("area 9: the name", 0), 0u) << pool.warnings[0];
+}
+
 TEST(ImportAreas, FewerSubelementsLeaveEmptyAreas) {
     Release r = parseRelease(makeRelease({"E1", "E2"}, 3), "r.txt");
     PoolFiles pool = buildPool(r, {});

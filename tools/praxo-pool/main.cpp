@@ -128,6 +128,7 @@ int runImport(const std::vector<std::string>& args) {
     if (!fs::is_directory(output)) throw ImportError(output.string() + ": no such folder");
 
     PoolFiles pool = buildPool(release, options);
+    for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
     std::vector<std::pair<std::string, fs::path>> images = findFigureImages(pool.figureRefs, figures);
     writePool(pool, output, base);
     for (const auto& [ref, image] : images) convertFigure(image, output, ref);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t WIDTH = 61;
 constexpr std::size_t MAX_LINES = 20;
+constexpr std::size_t MAX_AREA_NAME = 45;
 constexpr char SEPARATOR = 11;  // vertical tab ends every record line
 const char* const CRLF = "\r\n";
 
@@ -182,6 +183,16 @@ PoolFiles buildPool(const Release& release, const ImportOptions& options) {
             name += (name.empty() ? "" : "; ") + s->name;
             area.quota += s->examQuestions;
             for (const Question& q : s->questions) area.questions.push_back(&q);
+        }
+        if (name.size() > MAX_AREA_NAME) {
+            // The question screen sets the name into its divider, which has room for 45.
+            std::string cut = name.substr(0, MAX_AREA_NAME + 1);
+            auto blank = cut.rfind(' ');
+            cut = cut.substr(0, blank != std::string::npos && blank > 0 ? blank : MAX_AREA_NAME);
+            while (!cut.empty() && (cut.back() == ' ' || cut.back() == ';')) cut.pop_back();
+            pool.warnings.push_back("area " + std::to_string(pool.areas.size() + 1) + ": the name \"" + name +
+                                    "\" is shortened to \"" + cut + "\" to fit the question screen");
+            name = cut;
         }
         area.line = code + " " + name;
         pool.areas.push_back(area);

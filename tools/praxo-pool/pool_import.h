@@ -106,6 +106,7 @@ struct PoolFiles {
     std::vector<std::string> figureRefs;   // distinct, in question order
     int questionCount = 0;
     int explanationCount = 0;
+    std::vector<std::string> warnings;     // reported, not fatal
 };
 
 // The largest pool the program can keep sessions for.
