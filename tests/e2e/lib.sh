@@ -142,14 +142,17 @@ e2e_wait_exit() {
   local deadline=$((SECONDS + limit))
   while ((SECONDS <= deadline)); do
     if [[ "$(e2e_format '#{pane_dead}')" == 1 ]]; then
-      local sig
+      # tmux may mark the pane dead a moment before it records the status.
+      local sig status
       sig="$(e2e_format '#{pane_dead_signal}')"
+      status="$(e2e_format '#{pane_dead_status}')"
       if [[ -n "$sig" && "$sig" != 0 ]]; then
         echo $((128 + sig))
-      else
-        e2e_format '#{pane_dead_status}'
+        return 0
+      elif [[ -n "$status" ]]; then
+        echo "$status"
+        return 0
       fi
-      return 0
     fi
     sleep 0.1
   done
