@@ -80,6 +80,11 @@ TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().rfind("T.qdx: closing entry: ", 0), 0u) << problems.front();
 
+    dir.write("T.qdx", replaceOnce(qdx, "T2  OPERATING", "T2  OPERATING " + std::string(40, 'X')));
+    std::vector<std::string> longName = checkPool(dir.path(), "T");
+    ASSERT_FALSE(longName.empty());
+    EXPECT_EQ(longName.front(), "T.qdx: area 2: the name has 50 characters; 45 fit the question screen");
+
     dir.write("T.qdx", replaceOnce(qdx, "\r\n6\r\n", "\r\n523\r\n"));
     EXPECT_EQ(checkPool(dir.path(), "T"),
               std::vector<std::string>{"T.qdx: head: Pool has more than 522 questions"});

@@ -136,8 +136,13 @@ std::vector<std::string> checkPool(const fs::path& dir, const std::string& base,
                            std::to_string(MAX_POOL_QUESTIONS));
         return c.problems;
     }
-    for (int a = 1; a <= AREA_COUNT; ++a)
+    for (int a = 1; a <= AREA_COUNT; ++a) {
         if (index->areas[a].examQuota < 0) c.add(qdxName, "area " + std::to_string(a) + ": negative quota");
+        // The question screen sets the name into its divider, which holds 45 characters.
+        if (index->areas[a].name.size() > 45)
+            c.add(qdxName, "area " + std::to_string(a) + ": the name has " + std::to_string(index->areas[a].name.size()) +
+                               " characters; 45 fit the question screen");
+    }
 
     // Entries, one at a time, so that a bad one does not hide the others.
     int readEntries = 0;
