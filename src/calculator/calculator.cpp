@@ -67,11 +67,22 @@ void flash(Program& p, char key) {
     }
 }
 
+// The entry's value. An entry that no longer fits double precision (digits added to the
+// exponent of a large result) is a failed calculation like any other: the handler's
+// calculator entry turns it into "Error - Press C", whose value is 0.
+double entryValue(Program& p) {
+    double value = 0;
+    if (!runStep(p, p.shell.failureSite, [&] { value = calculatorEntryValue(p.calc); }))
+        value = calculatorEntryValue(p.calc);
+    return value;
+}
+
 void drawDisplay(Program& p) {
     CalculatorState& c = p.calc;
+    const double entry = entryValue(p);
     setColor(p, p.colors.question);
     printAt(p, ENTRY_ROW, DISPLAY_COLUMN, std::string(20, ' '));
-    printAt(p, ENTRY_ROW, DISPLAY_COLUMN, calculatorDisplay(calculatorEntryValue(c)));
+    printAt(p, ENTRY_ROW, DISPLAY_COLUMN, calculatorDisplay(entry));
 
     setColor(p, p.colors.window);
     printAt(p, ACCUMULATOR_ROW, DISPLAY_COLUMN, std::string(20, ' '));
@@ -176,7 +187,7 @@ void runCalculator(Program& p) {
             continue;
         }
         if (key == keys::ENTER || key == "+" || key == "-" || key == "*" || key == "/" || key == "=") {
-            double e = calculatorEntryValue(c);
+            const double e = entryValue(p);
             calculate([&] { applyOperator(c, e); });
             c.calcEntry.clear();
             c.calcPendingOperator = key;

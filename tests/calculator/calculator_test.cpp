@@ -138,6 +138,22 @@ TEST(Calculator, OverflowBecomesAnErrorNotAnInfinity) {
     EXPECT_EQ(fits.line1(), " 100000000.0000D+278");
 }
 
+TEST(Calculator, EntryTooLargeToReadIsAnErrorNotTheErrorScreen) {
+    // A large result stays in the entry with its exponent; reopened, the operator is empty,
+    // so a digit is appended to the exponent and the entry no longer fits double precision.
+    Calculator calc;
+    const std::string big(25, '9');
+    calc.run(chars(big + "*" + big + "="));
+    ASSERT_EQ(calc.program.calc.calcEntry.substr(calc.program.calc.calcEntry.size() - 4), "D+50");
+    calc.run(chars("0"));
+    EXPECT_EQ(calc.program.calc.calcEntry, "Error - Press C");
+    EXPECT_EQ(calc.program.calc.calcAccumulator, 0);
+    EXPECT_EQ(calc.line1(), ZERO);
+    // The calculator goes on as after any failed calculation.
+    calc.run(chars("C7+"));
+    EXPECT_EQ(calc.line2(), pad20("   7.0000000000"));
+}
+
 TEST(Calculator, EntryTakesTwentySixCharacters) {
     Calculator calc;
     calc.run(chars(std::string(25, '1') + "23"));
