@@ -14,11 +14,17 @@ namespace {
 
 const std::string VALID_KEYS = "ABCDQHFSL";
 
-void redrawQuestionScreen(Program& p) {
+// The question screen without its question: frame and side panel on a cleared screen.
+void drawEmptyQuestionScreen(Program& p) {
     usePair(p, p.colors.basic);
     p.screen.cls();
     drawScreenFrame(p, 1);
     drawSidePanel(p);
+}
+
+// After a command: the bars as they were, not recomputed.
+void redrawQuestionScreen(Program& p) {
+    drawEmptyQuestionScreen(p);
     drawProgressBars(p);
 }
 
@@ -84,10 +90,7 @@ void runQuestionLoop(Program& p) {
         for (int a = 1; a <= AREA_COUNT; ++a) total += p.pool.index.areas[a].examQuota;
         s.stats.questionsInPlay = static_cast<std::int16_t>(total);
     }
-    usePair(p, p.colors.basic);
-    p.screen.cls();
-    drawScreenFrame(p, 1);
-    drawSidePanel(p);
+    drawEmptyQuestionScreen(p);
 
     for (;;) {  // one question: select it, then show it until it is answered
         computeSessionStats(p);
