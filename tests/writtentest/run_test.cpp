@@ -62,6 +62,7 @@ struct TestRun : StudyProgram {
 TEST(WrittenTestRun, AutomaticRunPrintsTheWholeTest) {
     TestRun r;
     r.program.shell.formFeedsOn = -1;
+    r.fake.dir.write(HOLD_FILE_NAME, "X\r\nY\r\n");  // a hold file of an earlier test is emptied
     r.keys().type("P");
     EXPECT_EQ(r.run(), 0);
 
