@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A written test of the shipped sample pool made from the entry screen of the real program:
 # W, Customize (every question of area 5, whose questions have the figures), Prepare, a
-# session name; then the files left on disk once the program has ended on its own.
+# session name; then the files left on disk once the program has ended on its own. And a
+# test whose PDF cannot be written.
 # Usage: test_written_test.sh <praxo> <source dir>
 set -euo pipefail
 praxo="$(realpath "$1")"
@@ -71,3 +72,25 @@ if command -v pdfinfo >/dev/null; then
   ((pages >= 2)) || e2e_fail "LPT1.PDF has $pages pages"
 fi
 echo "ok: written test of the sample pool: LPT1.PRN, Score.hld, exam.SCS, LPT1.PDF"
+
+# A PDF that cannot be written (a directory stands in its place): the printed test stays
+# complete, and the reason is on standard error once the terminal is back.
+dir2="$E2E_DIR/nopdf"
+mkdir -p "$dir2/LPT1.PDF"
+cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir2"/
+e2e_start "$dir2" bash -c '"$0" g 2>err.txt; echo "EXIT:$?"; exec sleep 600' "$praxo"
+e2e_wait_for "Press any key to continue"
+e2e_keys x
+e2e_wait_for "Entry Screen for The Praxo"
+e2e_keys w
+e2e_wait_for "Written Test Option Screen"
+e2e_keys p
+e2e_wait_for "Enter Name Under Which This Session Will Be Saved"
+e2e_keys Enter
+e2e_wait_for "EXIT:" 60
+e2e_screen | grep -qF "EXIT:1" || e2e_fail "a failed PDF ended with $(e2e_screen | grep -o 'EXIT:[0-9]*'), not 1"
+grep -qF "LPT1.PDF was not written" "$dir2/err.txt" || e2e_fail "no reason on standard error: $(cat "$dir2/err.txt")"
+grep -qF "praxo-print LPT1.PRN LPT1.PDF" "$dir2/err.txt" || e2e_fail "standard error does not say how to make the PDF"
+[[ "$(grep -ac $'^   [ 0-9][0-9] ---------- [ABCD]\r$' "$dir2/LPT1.PRN")" == 18 ]] ||
+  e2e_fail "LPT1.PRN does not end with the 18 entries of the answer sheet"
+echo "ok: a PDF that cannot be written leaves LPT1.PRN complete and says why on standard error"
