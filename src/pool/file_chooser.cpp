@@ -21,8 +21,14 @@ std::string beforeFirstDot(const std::string& name) { return name.substr(0, name
 }  // namespace
 
 std::string chooseFile(Program& p, std::string_view pattern, std::string_view title) {
+    return chooseFile(p, pattern, title, [](const std::string&) { return true; });
+}
+
+std::string chooseFile(Program& p, std::string_view pattern, std::string_view title,
+                       const std::function<bool(const std::string&)>& keep) {
     p.shell.failureSite = SITE_CHOOSERS_AND_PRINTING;
     std::vector<std::string> names = searchDirectory(p.platform.currentDirectory, pattern);
+    std::erase_if(names, [&](const std::string& name) { return !keep(name); });
     if (names.size() > static_cast<std::size_t>(MAX_CHOOSER_NAMES)) names.resize(MAX_CHOOSER_NAMES);
     const int count = static_cast<int>(names.size());
     if (count == 0) return {};

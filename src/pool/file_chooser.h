@@ -1,5 +1,6 @@
 #pragma once
 // Choosing a file from a lettered menu of the matching names in the current directory.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ constexpr int LAST_MOVING_PAGE = 10;
 // page, and returns the chosen name up to its first dot. One match is chosen without a
 // menu; none gives empty text. "Quit Program" ends the program (ProgramEnd{0}).
 std::string chooseFile(Program& p, std::string_view pattern, std::string_view title);
+
+// The same, listing only the matches for which `keep` holds (given the full file name):
+// a wildcard in the pattern that came from a name can match more than it should.
+std::string chooseFile(Program& p, std::string_view pattern, std::string_view title,
+                       const std::function<bool(const std::string&)>& keep);
 
 }  // namespace praxo

@@ -172,6 +172,35 @@ TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
     EXPECT_EQ(f.keyboard.seen[1].screen.text(19, 16, 18), "No files available");
 }
 
+// A pool named "*1" or "?1" has the wildcard as its letter: the search pattern then matches
+// every pool's session files, of which only those ending in ".sc" + that letter are offered.
+TEST(Resume, AWildcardPoolLetterOffersOnlyItsOwnSessions) {
+    for (const char* letter : {"*", "?"}) {
+        LoadedPool f;
+        f.program.pool.poolLetter = letter;
+        f.fake.dir.write("FRED.SCG", "1\r\n");   // another pool's session
+        f.fake.dir.write("ANN.SCGX", "1\r\n");   // three letters after "SC": not a session file
+        f.fake.dir.write("A.B.SCG", "1\r\n");    // its name up to the first dot is "A"
+        f.keyboard.add("R");
+        f.keyboard.add("Q");
+        try {
+            showEntryMenu(f.program);
+            FAIL() << "returned";
+        } catch (const ProgramEnd& e) {
+            EXPECT_EQ(e.exitStatus, 0);
+        }
+        ASSERT_EQ(f.keyboard.seen.size(), 2u) << letter;
+        EXPECT_EQ(f.keyboard.seen[1].screen.text(19, 16, 18), "No files available") << letter;
+    }
+    LoadedPool f;
+    f.program.pool.poolLetter = "*";
+    f.fake.dir.write("FRED.SCG", "1\r\n");
+    saveFixtureSession(f, "own.sc*", false, false);
+    f.keyboard.add("C");
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+    EXPECT_EQ(f.program.session.sessionFileName, "own.sc*") << "its only session is chosen without a list";
+}
+
 TEST(Resume, SeveralSessionFilesAreListed) {
     LoadedPool f;
     saveFixtureSession(f, "ANN.SCT", false, false);
