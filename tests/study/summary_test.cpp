@@ -65,6 +65,19 @@ TEST(Summary, EncouragementAboveThreeQuartersAttemptedAndEightyCredited) {
             EXPECT_EQ(row13, " of the test.                                  ") << c.attempted << "/" << c.inPlay;
         }
     }
+
+    // Black on a black background would hide the line: there it stands reversed.
+    StudyProgram mono(areaPool(1));
+    mono.p().shell.switches.monochromeDisplay = true;
+    mono.p().colors = MONOCHROME_DEFAULTS;
+    SessionStats& st = mono.p().session.stats;
+    st.questionsInPlay = 4;
+    st.attempted = 4;
+    st.creditedPercent = 100;
+    mono.keys().type("M");
+    showSummary(mono.p(), true);
+    EXPECT_EQ(mono.screen().text(13, 7, 47), " I Think You Have It!!  Sign up for the Test!! ");
+    EXPECT_EQ(mono.screen().attributeAt(13, 7), std::make_pair(0, 7));
 }
 
 TEST(Summary, EstimateWeighsAreasByTheirShareOfTheTest) {
