@@ -1,7 +1,5 @@
 #include "app/session_start.h"
 
-#include <cctype>
-
 #include "pool/file_chooser.h"
 #include "study/study.h"
 #include "ui/draw.h"
@@ -40,23 +38,11 @@ void nameNewSession(Program& p) {
     runQuestionLoop(p);
 }
 
-bool isSessionFileOf(std::string_view fileName, std::string_view poolLetter) {
-    const std::size_t dot = fileName.find('.');
-    if (dot == std::string_view::npos) return false;
-    const std::string_view extension = fileName.substr(dot + 1);
-    const std::string wanted = "sc" + std::string(poolLetter);
-    if (extension.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(extension[i])) != std::tolower(static_cast<unsigned char>(wanted[i])))
-            return false;
-    return true;
-}
-
 bool resumeSession(Program& p) {
     // A pool letter "*" or "?" is a wildcard in the pattern: only real matches are offered.
     const std::string letter = p.pool.poolLetter;
     std::string name = chooseFile(p, "*.sc" + letter, "Select Previous Session",
-                                  [&](const std::string& fileName) { return isSessionFileOf(fileName, letter); });
+                                  [&](const std::string& fileName) { return hasExtension(fileName, "sc" + letter); });
     p.shell.failureSite = SITE_OTHER;
     if (name.empty()) {
         p.menu.menuMessage = "No files available";

@@ -15,9 +15,6 @@ bool isLegalSessionName(std::string_view name);
 // sessionFileName as name + ".SC" + poolLetter, and runs the question loop.
 void nameNewSession(Program& p);
 
-// True when `fileName`'s extension (after its first dot) is "sc" + poolLetter, in any case.
-bool isSessionFileOf(std::string_view fileName, std::string_view poolLetter);
-
 // Lets the learner pick a session file of the pool ("*.sc" + poolLetter), loads it, offers
 // the continuation options (not for auto-weighted study) and runs the question loop: true.
 // Without any session file of the pool: menuMessage "No files available" and false.

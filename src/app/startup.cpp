@@ -66,7 +66,9 @@ void runProgram(Program& p) {
         resetStudyState(p);
         setColor(p, p.colors.basic);
         p.screen.cls();
-        std::string name = chooseFile(p, "*.QDB", "Select Exam Class");
+        // Only names whose one extension is "qdb": the answer is the name up to its first dot.
+        std::string name = chooseFile(p, "*.QDB", "Select Exam Class",
+                                      [](const std::string& fileName) { return hasExtension(fileName, "qdb"); });
         p.shell.failureSite = SITE_OTHER;
         p.pool.poolName = name;
         p.pool.poolLetter = name.substr(0, 1);

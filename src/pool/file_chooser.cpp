@@ -1,6 +1,7 @@
 #include "pool/file_chooser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/files.h"
@@ -19,6 +20,15 @@ constexpr std::size_t LABEL_ROOM = BOX_WIDTH - 2 - 5;
 std::string beforeFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
 
 }  // namespace
+
+bool hasExtension(std::string_view fileName, std::string_view extension) {
+    const std::size_t dot = fileName.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view actual = fileName.substr(dot + 1);
+    return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
 
 std::string chooseFile(Program& p, std::string_view pattern, std::string_view title) {
     return chooseFile(p, pattern, title, [](const std::string&) { return true; });

@@ -18,6 +18,10 @@ constexpr int LAST_MOVING_PAGE = 10;
 // menu; none gives empty text. "Quit Program" ends the program (ProgramEnd{0}).
 std::string chooseFile(Program& p, std::string_view pattern, std::string_view title);
 
+// True when the text after the first dot of `fileName` is `extension`, in any letter case:
+// the file the chooser's answer (the name up to that dot) leads back to.
+bool hasExtension(std::string_view fileName, std::string_view extension);
+
 // The same, listing only the matches for which `keep` holds (given the full file name):
 // a wildcard in the pattern that came from a name can match more than it should.
 std::string chooseFile(Program& p, std::string_view pattern, std::string_view title,

@@ -157,19 +157,25 @@ TEST(Resume, ContinuationOptionsOfASavedTestClearThePositionWithoutAMenu) {
     EXPECT_TRUE(f.keyboard.seen.empty());
 }
 
-TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
-    LoadedPool f;
-    f.fake.dir.write("FRED.SCG", "1\r\n");  // another pool's session
+// R on the entry screen, then Q: the entry screen's message line when it came back, or
+// what stood there instead.
+std::string messageAfterResumeWithoutFiles(LoadedPool& f) {
     f.keyboard.add("R");
     f.keyboard.add("Q");
     try {
         showEntryMenu(f.program);
-        FAIL() << "returned";
+        ADD_FAILURE() << "returned";
     } catch (const ProgramEnd& e) {
         EXPECT_EQ(e.exitStatus, 0);
     }
-    ASSERT_EQ(f.keyboard.seen.size(), 2u);
-    EXPECT_EQ(f.keyboard.seen[1].screen.text(19, 16, 18), "No files available");
+    if (f.keyboard.seen.size() != 2u) return "a menu of " + std::to_string(f.keyboard.seen.size()) + " key waits";
+    return f.keyboard.seen[1].screen.text(19, 16, 18);
+}
+
+TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
+    LoadedPool f;
+    f.fake.dir.write("FRED.SCG", "1\r\n");  // another pool's session
+    EXPECT_EQ(messageAfterResumeWithoutFiles(f), "No files available");
 }
 
 // A pool named "*1" or "?1" has the wildcard as its letter: the search pattern then matches
@@ -181,16 +187,7 @@ TEST(Resume, AWildcardPoolLetterOffersOnlyItsOwnSessions) {
         f.fake.dir.write("FRED.SCG", "1\r\n");   // another pool's session
         f.fake.dir.write("ANN.SCGX", "1\r\n");   // three letters after "SC": not a session file
         f.fake.dir.write("A.B.SCG", "1\r\n");    // its name up to the first dot is "A"
-        f.keyboard.add("R");
-        f.keyboard.add("Q");
-        try {
-            showEntryMenu(f.program);
-            FAIL() << "returned";
-        } catch (const ProgramEnd& e) {
-            EXPECT_EQ(e.exitStatus, 0);
-        }
-        ASSERT_EQ(f.keyboard.seen.size(), 2u) << letter;
-        EXPECT_EQ(f.keyboard.seen[1].screen.text(19, 16, 18), "No files available") << letter;
+        EXPECT_EQ(messageAfterResumeWithoutFiles(f), "No files available") << letter;
     }
     LoadedPool f;
     f.program.pool.poolLetter = "*";

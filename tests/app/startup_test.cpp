@@ -98,6 +98,9 @@ TEST(StartUp, TitleNoticeThenHelpThenEntryScreen) {
     testing::FixturePool pool = testing::ninePool();
     pool.className = "General";
     pool.write(f.fake.dir, "GEN");
+    // Matches "*.QDB" but would be taken as pool "OLD", which has no files: not offered,
+    // so the only pool is chosen without a menu.
+    f.fake.dir.write("OLD.POOL.QDB", "");
     f.platform.commandTail = "g";
     f.keyboard.add("h");  // dismisses the title notice, asks for help
     f.keyboard.add(keys::DOWN);  // closes the help screen
