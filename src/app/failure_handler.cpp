@@ -4,6 +4,7 @@
 #include "pool/picture.h"
 #include "text/cp437.h"
 #include "text/number_form.h"
+#include "ui/draw.h"
 #include "ui/pause.h"
 
 namespace praxo {
@@ -85,12 +86,6 @@ void at(Program& p, int row, int column, std::string_view utf8) {
     p.screen.printUtf8(utf8);
 }
 
-std::string repeat(std::string_view s, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += s;
-    return out;
-}
-
 // Shows the write-protect message and waits for a key. True: carry out the step again.
 // Escape gives up (a read-only file would otherwise bring the message back for ever), and
 // so does a written-test run, whose key waits return at once.
@@ -113,7 +108,7 @@ void showErrorScreen(Program& p, int number) {
     s.color(c.window.foreground, c.window.background);
     s.cls();
 
-    std::string top = "╔" + repeat("═", 44) + "╗";  // columns 17 to 62
+    std::string top = "╔" + repeatText("═", 44) + "╗";  // columns 17 to 62
     at(p, 7, 17, top);
     at(p, 7, 30, "╤");
     at(p, 7, 52, "╤");
@@ -121,11 +116,11 @@ void showErrorScreen(Program& p, int number) {
         at(p, r, 17, "║");
         at(p, r, 62, "║");
     }
-    at(p, 15, 17, "╠" + repeat("═", 44) + "╣");
-    at(p, 19, 17, "╚" + repeat("═", 44) + "╝");
+    at(p, 15, 17, "╠" + repeatText("═", 44) + "╣");
+    at(p, 19, 17, "╚" + repeatText("═", 44) + "╝");
     at(p, 8, 30, "│");
     at(p, 8, 52, "│");
-    at(p, 9, 30, "╘" + repeat("═", 21) + "╛");
+    at(p, 9, 30, "╘" + repeatText("═", 21) + "╛");
 
     at(p, 8, 33, "Error Encountered");
     at(p, 10, 19, "Error #");

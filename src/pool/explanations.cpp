@@ -3,17 +3,12 @@
 #include "platform/files.h"
 #include "pool/question_reader.h"
 #include "pool/text_record.h"
+#include "ui/draw.h"
 #include "ui/pause.h"
 
 namespace praxo {
 
 namespace {
-
-std::string repeatUtf8(const std::string& glyph, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += glyph;
-    return out;
-}
 
 // The explanation's bytes; empty when the pool has no such explanation or no text file.
 std::string readExplanation(Program& p, int e) {
@@ -52,9 +47,9 @@ void showExplanation(Program& p) {
     screen.color(p.colors.basic.foreground, p.colors.basic.background);
     screen.print(std::string(11, ' '));
     screen.locate(24, 3);
-    screen.printUtf8("├" + repeatUtf8("─", 74) + "┤");
+    screen.printUtf8("├" + repeatText("─", 74) + "┤");
     screen.locate(25, 3);
-    screen.printUtf8("╧" + repeatUtf8("═", 74) + "╧");
+    screen.printUtf8("╧" + repeatText("═", 74) + "╧");
     timedPause(p, 0);
 }
 

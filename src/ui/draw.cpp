@@ -1,5 +1,7 @@
 #include "ui/draw.h"
 
+#include "text/cp437.h"
+
 namespace praxo {
 
 void setColor(Program& p, const ColorPair& pair) { p.screen.color(pair.foreground, pair.background); }
@@ -9,6 +11,16 @@ void setColor(Program& p, const ColorPair& pair) { p.screen.color(pair.foregroun
 void setReversed(Program& p, const ColorPair& pair) {
     const int background = pair.foreground >= 8 && pair.foreground <= 15 ? pair.foreground - 8 : pair.foreground;
     p.screen.color(pair.background, background);
+}
+
+std::string repeatText(std::string_view text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) out += text;
+    return out;
+}
+
+std::string boxLine(std::string_view left, std::string_view fill, std::string_view right, int width) {
+    return cp437(left) + repeatText(cp437(fill), width - 2) + cp437(right);
 }
 
 void printAt(Program& p, int row, int column, std::string_view cp437Text) {

@@ -17,14 +17,6 @@ constexpr int NUMBER_FIELD_LENGTH = 8;
 
 enum class EditEnd { BACK, FORWARD };
 
-std::string boxLine(std::string_view left, std::string_view fill, std::string_view right, int width) {
-    std::string out = cp437(left);
-    const std::string f = cp437(fill);
-    for (int k = 0; k < width - 2; ++k) out += f;
-    out += cp437(right);
-    return out;
-}
-
 void stripTrailingBlanks(std::string& s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
 }

@@ -7,14 +7,6 @@ namespace praxo {
 
 namespace {
 
-std::string boxLine(std::string_view left, std::string_view fill, std::string_view right, int width) {
-    std::string out = cp437(left);
-    const std::string f = cp437(fill);
-    for (int k = 0; k < width - 2; ++k) out += f;
-    out += cp437(right);
-    return out;
-}
-
 struct MenuGeometry {
     std::string_view title;
     int shadowColour;

@@ -8,15 +8,6 @@
 
 namespace praxo {
 
-namespace {
-std::string repeated(std::string_view utf8Char, int times) {
-    std::string one = cp437(utf8Char);
-    std::string out;
-    for (int k = 0; k < times; ++k) out += one;
-    return out;
-}
-}  // namespace
-
 void drawQuestionCounter(Program& p) {
     setColor(p, p.colors.basic);
     printAt(p, 1, 60, formatUsing(cp437("╡###╞"), p.session.currentQuestionNumber));
@@ -24,7 +15,7 @@ void drawQuestionCounter(Program& p) {
 
 void drawScreenFrame(Program& p, int withQuestionPanels) {
     setColor(p, p.colors.basic);
-    const std::string horizontal = repeated("═", 78);
+    const std::string horizontal = repeatText(cp437("═"), 78);
     printAt(p, 1, 2, horizontal);
     printAt(p, 25, 2, horizontal);
     printAtUtf8(p, 1, 1, "╔");
@@ -43,7 +34,7 @@ void drawScreenFrame(Program& p, int withQuestionPanels) {
     if (withQuestionPanels != 1) return;
     printAtUtf8(p, 25, 3, "╛Press H for Help -- S for Detailed Score -- L for Calculator -- Q for Quit╘");
     for (int r = 2; r <= 21; ++r) printAt(p, r, 65, vertical);
-    printAt(p, 22, 2, repeated("═", 63));
+    printAt(p, 22, 2, repeatText(cp437("═"), 63));
     printAtUtf8(p, 1, 65, "╦");
     printAtUtf8(p, 22, 65, "╝");
     printAtUtf8(p, 22, 1, "╠");
