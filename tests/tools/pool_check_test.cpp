@@ -146,5 +146,19 @@ TEST(PoolCommand, ImportsChecksAndWarnsOfASharedInitial) {
     EXPECT_NE(check.out.find("TECH: 2 problems"), std::string::npos) << check.out;
 }
 
+TEST(PoolCommand, CreatesAMissingOutputFolderAndNamesOneItCannotCreate) {
+    testing::TempDir dir;
+    const std::string d = dir.path().string();
+    dir.write("r.txt", RELEASE);
+    CommandResult made = run("import --skip-figures -o " + d + "/study/pools " + d + "/r.txt TECH");
+    EXPECT_EQ(made.status, 0) << made.out;
+    EXPECT_TRUE(fs::exists(dir.path() / "study" / "pools" / "TECH.qdx"));
+
+    dir.write("plainfile", "");
+    CommandResult blocked = run("import --skip-figures -o " + d + "/plainfile/x " + d + "/r.txt TECH");
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.out.find("plainfile/x: cannot create the folder"), std::string::npos) << blocked.out;
+}
+
 }  // namespace
 }  // namespace praxo::poolimport

@@ -125,9 +125,12 @@ int runImport(const std::vector<std::string>& args) {
     std::string base = positional[1];
     if (!validBaseName(base))
         throw UsageError("BASE must be 1 to 8 letters, digits, '_' or '-' (it becomes BASE.qdb): " + base);
-    if (!fs::is_directory(output)) throw ImportError(output.string() + ": no such folder");
-
     PoolFiles pool = buildPool(release, options);
+    // The study folder may not exist yet on a first import (before the first start).
+    std::error_code made;
+    fs::create_directories(output, made);
+    if (!fs::is_directory(output))
+        throw ImportError(output.string() + ": cannot create the folder" + (made ? " (" + made.message() + ")" : ""));
     for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
     std::vector<std::pair<std::string, fs::path>> images = findFigureImages(pool.figureRefs, figures);
     writePool(pool, output, base);
