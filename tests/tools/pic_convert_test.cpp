@@ -128,6 +128,53 @@ TEST(PictureTool, ProportionsAreKeptAndTheImageCentred) {
     EXPECT_EQ(at(172, 100), 0);
 }
 
+TEST(PictureTool, FigureOptionKeepsTheDrawingWhereItIsPrintedAndReadable) {
+    // A 640 x 480 page whose frame and diagonals run one pixel inside its edges: the whole
+    // screen without --figure, only the figure area with it, filled in height and centred.
+    pic::RgbImage img;
+    img.width = 640;
+    img.height = 480;
+    img.rgb.assign(640 * 480 * 3, 255);
+    auto ink = [&](int x, int y) { std::fill_n(img.at(x, y), 3, 0); };
+    for (int x = 1; x < 639; ++x) ink(x, 1), ink(x, 478);
+    for (int y = 1; y < 479; ++y) ink(1, y), ink(638, y), ink(1 + (y - 1) * 637 / 477, y);
+    praxo::testing::TempDir dir;
+    pic::writePng(dir.path() / "page.png", img);
+    struct Lit {
+        int left = 999, right = -1, top = 999, bottom = -1;
+    };
+    auto litBox = [&](const std::string& options) {
+        ToolRun r = runTool(std::string(PRAXO_PIC_EXE) + " to-pic " + (dir.path() / "page.png").string() + " " +
+                            (dir.path() / "page.pic").string() + options);
+        EXPECT_EQ(r.status, 0) << options << "\n" << r.output;
+        std::vector<std::uint8_t> c = pic::coloursFromPicture(dir.read("page.pic"));
+        Lit box;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (c[static_cast<std::size_t>(y) * 320 + x] != 0) {
+                    box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+                }
+        return box;
+    };
+    Lit whole = litBox("");
+    EXPECT_EQ(whole.left, 0);
+    EXPECT_EQ(whole.right, 319);
+    EXPECT_EQ(whole.top, 0);
+    EXPECT_EQ(whole.bottom, 199);
+    for (const std::string options : {" --figure", " --threshold 50 --figure"}) {
+        SCOPED_TRACE(options);
+        Lit fig = litBox(options);
+        EXPECT_GE(fig.left, pic::FIGURE_LEFT);
+        EXPECT_LE(fig.right, pic::FIGURE_RIGHT);
+        EXPECT_EQ(fig.top, pic::FIGURE_TOP);
+        EXPECT_EQ(fig.bottom, pic::FIGURE_BOTTOM);
+        EXPECT_NEAR(fig.left - pic::FIGURE_LEFT, pic::FIGURE_RIGHT - fig.right, 1);
+        // 4:3 kept: 160 lines of 1.2 units hold 256 points across.
+        EXPECT_NEAR(fig.right - fig.left + 1, 256, 1);
+    }
+}
+
 TEST(PictureTool, PictureFileFollowsTheScreenLayout) {
     std::vector<std::uint8_t> colours(320 * 200, 0);
     colours[0] = 1;                    // line 0, first point
@@ -158,6 +205,8 @@ TEST(PictureTool, ClearErrorsForWrongFilesAndUsage) {
         {"to-pic " + d + "missing.png " + d + "x.pic", 1, "cannot read " + d + "missing.png as PNG"},
         {"to-pic " + d + "text.png " + d + "x.pic", 1, "cannot read " + d + "text.png as PNG"},
         {"to-pic " + d + "text.png " + d + "x.pic --threshold 0", 2, "--threshold takes a percentage"},
+        {"to-pic " + d + "text.png " + d + "x.pic --figure --threshold", 2, "--threshold takes a percentage"},
+        {"to-pic " + d + "text.png " + d + "x.pic --figure --frame", 2, "unknown option '--frame'"},
         {"to-png " + d + "missing.pic " + d + "x.png", 1, "cannot open " + d + "missing.pic"},
         {"to-png " + d + "bad.pic " + d + "x.png", 1, "bad.pic: not a picture file: it does not start with the byte FD"},
         {"to-png " + d + "short.pic " + d + "x.png", 1, "short.pic: not a picture file: shorter than its header says"},

@@ -13,7 +13,7 @@
 namespace {
 
 const char USAGE[] =
-    "usage: praxo-pic to-pic INPUT.png OUTPUT.pic [--threshold PERCENT]\n"
+    "usage: praxo-pic to-pic INPUT.png OUTPUT.pic [--threshold PERCENT] [--figure]\n"
     "       praxo-pic to-png INPUT.pic OUTPUT.png [--scale N]\n"
     "\n"
     "to-pic  converts a PNG of any size into a picture file for Praxo: scaled to fit the\n"
@@ -21,6 +21,9 @@ const char USAGE[] =
     "        along the border) black, black or grey lines white, red ones magenta and\n"
     "        blue or green ones cyan. A pixel counts as a line when it differs from the\n"
     "        paper by at least PERCENT (default 35); thin lines stay visible.\n"
+    "        --figure fits the drawing into the part of the screen that a written test\n"
+    "        prints and the return text leaves free (points 18-299 across, 15-174 down),\n"
+    "        so that nothing of a figure is cut off on paper.\n"
     "to-png  writes a picture file as a PNG in the screen's colours, each point N x N\n"
     "        pixels (default 1).\n";
 
@@ -62,19 +65,26 @@ int main(int argc, char** argv) {
         std::cout << USAGE;
         return 0;
     }
-    if (args.size() != 3 && args.size() != 5) return usage(args.empty() ? "" : "wrong number of arguments");
+    if (args.size() < 3) return usage(args.empty() ? "" : "wrong number of arguments");
     const std::string& command = args[0];
     try {
         if (command == "to-pic") {
             praxo::pic::ToPictureOptions options;
-            if (args.size() == 5) {
-                if (args[3] != "--threshold" || !readNumber(args[4], 1, 100, options.thresholdPercent))
-                    return usage("--threshold takes a percentage from 1 to 100");
+            for (std::size_t i = 3; i < args.size(); ++i) {
+                if (args[i] == "--figure") {
+                    options.figureArea = true;
+                } else if (args[i] == "--threshold") {
+                    if (++i == args.size() || !readNumber(args[i], 1, 100, options.thresholdPercent))
+                        return usage("--threshold takes a percentage from 1 to 100");
+                } else {
+                    return usage("unknown option '" + args[i] + "'");
+                }
             }
             praxo::pic::RgbImage image = praxo::pic::readPng(args[1]);
             writeFile(args[2], praxo::pic::pictureFile(praxo::pic::screenColours(image, options)));
         } else if (command == "to-png") {
             int scale = 1;
+            if (args.size() != 3 && args.size() != 5) return usage("wrong number of arguments");
             if (args.size() == 5) {
                 if (args[3] != "--scale" || !readNumber(args[4], 1, 16, scale))
                     return usage("--scale takes a whole number from 1 to 16");

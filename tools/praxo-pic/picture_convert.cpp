@@ -62,11 +62,19 @@ std::uint8_t lineColour(const std::uint8_t* p) {
 std::vector<std::uint8_t> screenColours(const RgbImage& image, const ToPictureOptions& options) {
     if (image.width <= 0 || image.height <= 0) throw ConvertError("the image is empty");
     std::vector<std::uint8_t> colours(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0);
-    // Fit into 320 x 240 square units: the screen's 200 lines fill a 4:3 monitor.
-    double s = std::min(double(SCREEN_WIDTH) / image.width, 240.0 / image.height);
-    int outW = std::clamp(static_cast<int>(std::lround(image.width * s)), 1, SCREEN_WIDTH);
-    int outH = std::clamp(static_cast<int>(std::lround(image.height * s / 1.2)), 1, SCREEN_HEIGHT);
-    int offX = (SCREEN_WIDTH - outW) / 2, offY = (SCREEN_HEIGHT - outH) / 2;
+    int areaX = 0, areaY = 0, areaW = SCREEN_WIDTH, areaH = SCREEN_HEIGHT;
+    if (options.figureArea) {
+        areaX = FIGURE_LEFT;
+        areaY = FIGURE_TOP;
+        areaW = FIGURE_RIGHT - FIGURE_LEFT + 1;
+        areaH = FIGURE_BOTTOM - FIGURE_TOP + 1;
+    }
+    // Fit into the area measured in square units: each line is 1.2 units high, so the
+    // screen's 200 lines fill a 4:3 monitor.
+    double s = std::min(double(areaW) / image.width, (areaH * 6 / 5.0) / image.height);
+    int outW = std::clamp(static_cast<int>(std::lround(image.width * s)), 1, areaW);
+    int outH = std::clamp(static_cast<int>(std::lround(image.height * s / 1.2)), 1, areaH);
+    int offX = areaX + (areaW - outW) / 2, offY = areaY + (areaH - outH) / 2;
     const std::array<int, 3> paper = paperColour(image);
     const int threshold = std::clamp(options.thresholdPercent, 1, 100) * 255 / 100;
 

@@ -32,14 +32,25 @@ constexpr int IMAGE_BYTES = 16384;
 // The screen's default palette: black, cyan, magenta, white.
 extern const std::uint8_t PALETTE[4][3];
 
+// The part of the screen a figure fits into with ToPictureOptions::figureArea: what a
+// written test prints (points 18-300 across, 15-185 down) less the rows where the figure
+// viewer writes its return text (176 on), and one point less on the right and bottom
+// because the point-by-point renderers draw the picture one point right and down.
+constexpr int FIGURE_LEFT = 18;
+constexpr int FIGURE_TOP = 15;
+constexpr int FIGURE_RIGHT = 299;
+constexpr int FIGURE_BOTTOM = 174;
+
 struct ToPictureOptions {
     // How far (0-100 %) a pixel must differ from the paper to count as a line.
     int thresholdPercent = 35;
+    // Fit into the figure area above instead of the whole screen.
+    bool figureArea = false;
 };
 
-// Screen colours (0-3) for an image: scaled to fit 320 x 200 keeping its proportions as
-// the screen shows them (its pixels are 1.2 times as tall as wide on a 4:3 monitor),
-// centred. The paper (the colour most common along the border) becomes the black
+// Screen colours (0-3) for an image: scaled to fit 320 x 200 (or the figure area) keeping
+// its proportions as the screen shows them (its pixels are 1.2 times as tall as wide on a
+// 4:3 monitor), centred. The paper (the colour most common along the border) becomes the black
 // background; lines become white, reddish ones magenta and bluish or greenish ones cyan.
 // Each screen point takes the strongest line pixel of the area it covers, so lines
 // thinner than a point stay visible.
