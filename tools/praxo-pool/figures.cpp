@@ -45,7 +45,10 @@ namespace praxo::poolimport {
 void convertFigure(const fs::path& image, const fs::path& dir, const std::string& ref) {
     std::string file;
     try {
-        file = pic::pictureFile(pic::screenColours(pic::readPng(image)));
+        // Fit the part a written test prints and the viewer's return text leaves free.
+        pic::ToPictureOptions options;
+        options.figureArea = true;
+        file = pic::pictureFile(pic::screenColours(pic::readPng(image), options));
     } catch (const pic::ConvertError& e) {
         throw ImportError("figure " + ref + ": " + image.string() + ": " + e.what());
     }
