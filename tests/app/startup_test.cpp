@@ -188,6 +188,57 @@ TEST(StartUp, ResetStudyStateKeepsTheRunsSettings) {
 namespace praxo {
 namespace {
 
+// Keeps every screen the program sends to the display.
+struct FrameRecorder : Display {
+    std::vector<TextScreen> frames;
+    void showText(const TextScreen& s) override { frames.push_back(s); }
+    void showGraphics(const GraphicsScreen&, const TextScreen& s) override { frames.push_back(s); }
+    // The first frame showing `text` at row, column, or nullptr.
+    const TextScreen* first(int row, int column, const std::string& text) const {
+        for (const auto& f : frames)
+            if (f.text(row, column, static_cast<int>(text.size())) == text) return &f;
+        return nullptr;
+    }
+};
+
+// The loading messages stand at row 12, column 20. The pool's take the colours left current:
+// the Window pair after the chooser's menu, the Basic pair when the only pool needed none.
+TEST(StartUp, LoadingMessagesAndTheirColours) {
+    struct Case {
+        int pools;
+        std::pair<int, int> indexColours;
+    };
+    for (const Case c : {Case{1, {2, 1}}, Case{2, {3, 4}}}) {
+        testing::ShellProgram f;
+        FrameRecorder recorder;
+        Platform platform{f.keyboard, f.fake.clock, f.fake.random, recorder};
+        platform.currentDirectory = f.fake.dir.path();
+        platform.driveB = f.fake.driveBDir.path();
+        platform.commandTail = "g";
+        f.keyboard.watch(platform.screen);
+        Program program{platform};
+        testing::ninePool().write(f.fake.dir, "TEST");
+        if (c.pools == 2) testing::ninePool().write(f.fake.dir, "GENERAL");
+        f.keyboard.add("B");  // TEST from the menu, when there is one
+        std::string report;
+        try {
+            runProgramGuarded(program, report);
+            ADD_FAILURE() << "ended";
+        } catch (const testing::KeysExhausted&) {
+        }
+        const TextScreen* loading = recorder.first(12, 20, "Please stand by -- Program is loading");
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->attributeAt(12, 20), std::make_pair(7, 0)) << "the display's own colours";
+        const TextScreen* index = recorder.first(12, 20, "Please stand by -- Question Index is loading");
+        ASSERT_NE(index, nullptr) << c.pools;
+        EXPECT_EQ(index->attributeAt(12, 20), c.indexColours) << c.pools;
+        EXPECT_EQ(index->attributeAt(1, 1), c.indexColours) << c.pools << ": cleared in them";
+        const TextScreen* explanations = recorder.first(12, 20, "Please stand by -- Explanation Index is loading");
+        ASSERT_NE(explanations, nullptr) << c.pools;
+        EXPECT_EQ(explanations->attributeAt(12, 20), c.indexColours) << c.pools;
+    }
+}
+
 TEST(StartUp, MainMenuGoesBackToThePoolChoiceKeepingColoursWithoutTitle) {
     ShellProgram f;
     testing::ninePool().write(f.fake.dir, "TEST");
