@@ -208,7 +208,7 @@ TEST(StartUp, LoadingMessagesAndTheirColours) {
         int pools;
         std::pair<int, int> indexColours;
     };
-    for (const Case c : {Case{1, {2, 1}}, Case{2, {3, 4}}}) {
+    for (const Case& c : {Case{1, {2, 1}}, Case{2, {3, 4}}}) {
         testing::ShellProgram f;
         FrameRecorder recorder;
         Platform platform{f.keyboard, f.fake.clock, f.fake.random, recorder};
