@@ -1,10 +1,13 @@
 // A picture file on arbitrary bytes, shown the three ways the program shows one: the
 // direct load into the screen memory, and drawn point by point for the 320 x 200 and the
 // 720 x 348 screens. Each ends with the picture shown, the no-graphics notice, or the
-// error screen (ProgramEnd 1), under the program's own failure handler.
+// error screen (ProgramEnd 1), under the program's own failure handler; and the three
+// agree: all refuse the file, or all show the same points.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "app/failure_handler.h"
 #include "fuzz_program.h"
@@ -13,7 +16,10 @@
 
 namespace {
 
-void show(std::string_view bytes, int mode) {
+using Lit = std::vector<bool>;  // 320 x 200, row by row: the image's pixels that are not 0
+
+// Shows the file; the lit image pixels when a picture is on the screen afterwards.
+std::optional<Lit> show(std::string_view bytes, int mode) {
     using namespace praxo;
     auto p = fuzzing::programWithFile("FUZZ.pic", bytes);
     p->failureHandler = handleFailure;
@@ -23,25 +29,41 @@ void show(std::string_view bytes, int mode) {
             showPicture(*p, "FUZZ.pic");
         else
             drawPicture(*p, "FUZZ.pic", mode);
-        // Whatever is on the screen can be shown and printed.
         p->platform.refresh();
-        GraphicsScreen& g = p->platform.graphics;
-        if (g.inGraphicsMode())
-            for (int y = 0; y < g.height(); y += 7)
-                for (int x = 0; x < g.width(); x += 5) (void)g.rgbAt(x, y);
     } catch (const Failure&) {
-        __builtin_trap();  // the handler decides about every failure of a picture
+        return std::nullopt;  // reaches the program's entry, which shows the error screen
     } catch (const ProgramEnd& end) {
         if (end.exitStatus != 1) __builtin_trap();
+        return std::nullopt;
     }
+    const GraphicsScreen& g = p->platform.graphics;
+    if (!g.inGraphicsMode()) {
+        // Refused: the notice, and graphics are off for the rest of the run.
+        if (!p->shell.switches.graphicsUnavailable) __builtin_trap();
+        return std::nullopt;
+    }
+    // Point by point, pixel (x, y) lands on point (d + x + 1, d + y + 1).
+    const int shift = mode == 0 ? 0 : mode == 1 ? 1 : 101;
+    Lit lit(static_cast<std::size_t>(CGA_WIDTH) * CGA_HEIGHT, false);
+    for (int y = 0; y < CGA_HEIGHT; ++y)
+        for (int x = 0; x < CGA_WIDTH; ++x) lit[static_cast<std::size_t>(y) * CGA_WIDTH + x] = g.point(x + shift, y + shift) > 0;
+    return lit;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace praxo;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    show(bytes, 0);
-    show(bytes, 1);
-    show(bytes, 3);
+    const std::optional<Lit> direct = show(bytes, 0), plotted = show(bytes, 1), hercules = show(bytes, 3);
+    if (direct.has_value() != plotted.has_value() || direct.has_value() != hercules.has_value()) __builtin_trap();
+    if (!direct) return 0;
+    if (*direct != *hercules) __builtin_trap();
+    // The 320 x 200 screen drops the image's last pixel column and scan line.
+    for (int y = 0; y < CGA_HEIGHT - 1; ++y)
+        for (int x = 0; x < CGA_WIDTH - 1; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * CGA_WIDTH + x;
+            if ((*direct)[at] != (*plotted)[at]) __builtin_trap();
+        }
     return 0;
 }

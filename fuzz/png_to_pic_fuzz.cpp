@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         image = readPng(in);
     } catch (const ConvertError&) {
+        std::filesystem::remove(in);
         return 0;
     }
+    std::filesystem::remove(in);
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
         __builtin_trap();
