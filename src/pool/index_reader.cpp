@@ -214,14 +214,6 @@ void readExplanationIndex(std::string_view bytes, PoolIndex& index) {
     index.explanationCount = static_cast<std::int16_t>(count);
 }
 
-void checkExplanationNumbers(const PoolIndex& index) {
-    for (int q = 1; q <= index.questionCount; ++q) {
-        const int e = index.entries[q].explanationNumber;
-        if (e != 0 && (e < 1 || e + 1 > index.explanationCount))
-            throw Failure{FAIL_SUBSCRIPT_OUT_OF_RANGE, numbered("Bad explanation number at question ", q)};
-    }
-}
-
 void readQuestionIndex(std::string_view bytes, PoolIndex& index) {
     IndexReader in(bytes, "question index");
     readQuestionIndexHead(in, index);

@@ -70,10 +70,6 @@ void checkQuestionEntries(const PoolIndex& index, std::int64_t questionTextSize)
 // explanationCount. Positions from 1, never decreasing, at most 32767 bytes apart.
 void readExplanationIndex(std::string_view bytes, PoolIndex& index);
 
-// Checks that every question's explanation number is 0 or names an explanation whose
-// start and end the explanation index holds (1 to explanationCount - 1).
-void checkExplanationNumbers(const PoolIndex& index);
-
 // The whole question index, as loadPoolIndex reads it (head, entries, checks without
 // the file size).
 void readQuestionIndex(std::string_view bytes, PoolIndex& index);

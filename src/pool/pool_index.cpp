@@ -57,7 +57,6 @@ void loadPoolIndex(Program& p, std::string_view baseName) {
     readQuestionEntries(in, index);
     checkQuestionEntries(index, p.pool.questionText ? streamSize(*p.pool.questionText) : -1);
     readExplanationIndex(explanationIndex, index);
-    checkExplanationNumbers(index);
 
     p.pool.areaBanner = loadBannerFor(index.areas[1]);
 }

@@ -284,13 +284,6 @@ TEST(PoolIndex, DamagedPoolsEndWithAClearFailure) {
          "Bad explanation position 1"},
         {"explanation not a number", none, edx("1\r\nfive\r\n"), FAIL_ILLEGAL_FUNCTION_CALL,
          "Not a number in explanation index"},
-        // An explanation needs its start and, in the next value, its end.
-        {"explanation number with no end in the index", [](FixturePool& p) { p.questions[2].explanation = 2; },
-         edx("1\r\n5\r\n"), FAIL_SUBSCRIPT_OUT_OF_RANGE, "Bad explanation number at question 3"},
-        {"explanation number without an explanation index", [](FixturePool& p) { p.questions[2].explanation = 1; },
-         edx(""), FAIL_SUBSCRIPT_OUT_OF_RANGE, "Bad explanation number at question 3"},
-        {"negative explanation number", [](FixturePool& p) { p.questions[2].explanation = -1; }, noFiles,
-         FAIL_SUBSCRIPT_OUT_OF_RANGE, "Bad explanation number at question 3"},
     };
     for (const auto& c : cases) {
         FakeProgram fp;

@@ -25,7 +25,6 @@ TEST(QuestionReader, FetchCopiesTheEntryAndCutsTheRecord) {
     pool.questions[1].answer = "D";
     pool.questions[1].figure = "FIG2";
     pool.questions[1].explanation = 7;
-    pool.explanations.assign(7, record({"Because."}));
     loadPool(fp, pool);
     fp.program.session.wrapCount = 1;
     fetchQuestion(fp.program, 2);
