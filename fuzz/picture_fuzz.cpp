@@ -16,7 +16,30 @@
 
 namespace {
 
-using Lit = std::vector<bool>;  // 320 x 200, row by row: the image's pixels that are not 0
+using Lit = std::vector<std::uint8_t>;  // 320 x 200, row by row: 1 for the image's pixels that are not 0
+
+// The checks below walk whole screens: left out of the coverage feedback, which they only slow.
+#define NOT_FUZZED __attribute__((no_sanitize("coverage")))
+
+// Point by point, pixel (x, y) lands on point (d + x + 1, d + y + 1).
+NOT_FUZZED Lit litPixels(const praxo::GraphicsScreen& g, int mode) {
+    const int shift = mode == 0 ? 0 : mode == 1 ? 1 : 101;
+    Lit lit(static_cast<std::size_t>(praxo::CGA_WIDTH) * praxo::CGA_HEIGHT, 0);
+    for (int y = 0; y < praxo::CGA_HEIGHT; ++y)
+        for (int x = 0; x < praxo::CGA_WIDTH; ++x)
+            lit[static_cast<std::size_t>(y) * praxo::CGA_WIDTH + x] = g.point(x + shift, y + shift) > 0;
+    return lit;
+}
+
+// The 320 x 200 screen drops the image's last pixel column and scan line.
+NOT_FUZZED bool samePointsOnTheSmallScreen(const Lit& direct, const Lit& plotted) {
+    for (int y = 0; y < praxo::CGA_HEIGHT - 1; ++y)
+        for (int x = 0; x < praxo::CGA_WIDTH - 1; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * praxo::CGA_WIDTH + x;
+            if (direct[at] != plotted[at]) return false;
+        }
+    return true;
+}
 
 // Shows the file; the lit image pixels when a picture is on the screen afterwards.
 std::optional<Lit> show(std::string_view bytes, int mode) {
@@ -42,28 +65,17 @@ std::optional<Lit> show(std::string_view bytes, int mode) {
         if (!p->shell.switches.graphicsUnavailable) __builtin_trap();
         return std::nullopt;
     }
-    // Point by point, pixel (x, y) lands on point (d + x + 1, d + y + 1).
-    const int shift = mode == 0 ? 0 : mode == 1 ? 1 : 101;
-    Lit lit(static_cast<std::size_t>(CGA_WIDTH) * CGA_HEIGHT, false);
-    for (int y = 0; y < CGA_HEIGHT; ++y)
-        for (int x = 0; x < CGA_WIDTH; ++x) lit[static_cast<std::size_t>(y) * CGA_WIDTH + x] = g.point(x + shift, y + shift) > 0;
-    return lit;
+    return litPixels(g, mode);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace praxo;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::optional<Lit> direct = show(bytes, 0), plotted = show(bytes, 1), hercules = show(bytes, 3);
     if (direct.has_value() != plotted.has_value() || direct.has_value() != hercules.has_value()) __builtin_trap();
     if (!direct) return 0;
     if (*direct != *hercules) __builtin_trap();
-    // The 320 x 200 screen drops the image's last pixel column and scan line.
-    for (int y = 0; y < CGA_HEIGHT - 1; ++y)
-        for (int x = 0; x < CGA_WIDTH - 1; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * CGA_WIDTH + x;
-            if ((*direct)[at] != (*plotted)[at]) __builtin_trap();
-        }
+    if (!samePointsOnTheSmallScreen(*direct, *plotted)) __builtin_trap();
     return 0;
 }
