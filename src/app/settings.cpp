@@ -61,6 +61,11 @@ void loadSettings(Program& p) {
     std::size_t pos = 0;
     std::int16_t v[7];
     for (auto& value : v) value = nextValue(text, pos);
+    // A colour the display refuses would fail every screen, the error screen too, at
+    // every start: refuse the file instead, with the colours still at their defaults.
+    for (int k = 0; k < 6; k += 2)
+        if (v[k] < 0 || v[k] > 31 || v[k + 1] < 0 || v[k + 1] > 7)
+            throw Failure{FAIL_ILLEGAL_FUNCTION_CALL, "Bad colour in config.dat - delete the file"};
     p.colors.window = {v[0], v[1]};
     p.colors.basic = {v[2], v[3]};
     p.colors.question = {v[4], v[5]};

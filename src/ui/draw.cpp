@@ -6,10 +6,10 @@ namespace praxo {
 
 void setColor(Program& p, const ColorPair& pair) { p.screen.color(pair.foreground, pair.background); }
 
-// A bright foreground (8-15) cannot be a text-mode background: it shows as its normal
-// form, so a learner's bright Window colour never ends the program with a failure.
+// A bright or blinking foreground (8-31) cannot be a text-mode background: it shows as
+// its normal form, so a learner's bright Window colour never ends the program with a failure.
 void setReversed(Program& p, const ColorPair& pair) {
-    const int background = pair.foreground >= 8 && pair.foreground <= 15 ? pair.foreground - 8 : pair.foreground;
+    const int background = pair.foreground >= 0 ? pair.foreground & 7 : pair.foreground;
     p.screen.color(pair.background, background);
 }
 

@@ -100,9 +100,9 @@ TEST(SettingsFile, ReadFailures) {
 
 TEST(SettingsFile, ValuesAreRoundedHalfToEvenAndOverflowIsAFailure) {
     FakeProgram f;
-    f.fake.dir.write("config.dat", "12.5 13.5 x 1 2 0 0");
+    f.fake.dir.write("config.dat", "12.5 3.5 x 1 2 0 0");
     loadSettings(f.program);
-    EXPECT_EQ(f.program.colors.window, (ColorPair{12, 14}));
+    EXPECT_EQ(f.program.colors.window, (ColorPair{12, 4}));
     EXPECT_EQ(f.program.colors.basic.foreground, 0);  // not a number: 0
 
     f.fake.dir.write("config.dat", "99999 0 0 0 0 0 0");
@@ -127,6 +127,11 @@ TEST(SettingsFile, DamagedFilesLoadOrFailCleanly) {
         {"- - - - - - -", 0},
         {std::string(100000, ' '), FAIL_INPUT_PAST_END},
         {std::string(100000, '9'), FAIL_OVERFLOW},
+        // colours the display cannot show
+        {"99 4 2 1 2 0 0", FAIL_ILLEGAL_FUNCTION_CALL},
+        {"3 8 2 1 2 0 0", FAIL_ILLEGAL_FUNCTION_CALL},
+        {"3 4 2 1 -1 0 0", FAIL_ILLEGAL_FUNCTION_CALL},
+        {"31 7 2 1 2 0 5", 0},
     };
     for (const auto& c : cases) {
         FakeProgram f;
