@@ -14,6 +14,7 @@
 E2E_SOCKET=""
 E2E_DIR=""
 E2E_STARTS=0
+E2E_EXIT_FILE=""
 E2E_TIMEOUT="${E2E_TIMEOUT:-15}"
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" "$@"; }
@@ -52,6 +53,7 @@ e2e_start() {
   local dir="$1"
   shift
   [[ -n "$E2E_SOCKET" ]] || e2e_init
+  E2E_EXIT_FILE=""
   e2e_stop
   # A new server on a socket of its own: a server that is still shutting down never
   # meets the next one.
@@ -69,6 +71,21 @@ e2e_start() {
   e2e_tmux set-window-option -g window-size manual >/dev/null 2>&1 || true
   e2e_tmux respawn-pane -k -t e2e -c "$dir" "cd $(printf '%q' "$dir") && exec $cmd" ||
     e2e_fail "cannot start: $cmd"
+}
+
+# e2e_start_recorded DIR COMMAND...: like e2e_start, but COMMAND runs under a shell that
+# writes its exit status to a file, which e2e_wait_exit then reads. tmux 3.3 now and then
+# marks a pane dead without recording the status; the file never misses it.
+e2e_start_recorded() {
+  local dir="$1"
+  shift
+  [[ -n "$E2E_DIR" ]] || e2e_init
+  local cmd
+  printf -v cmd '%q ' "$@"
+  local file="$E2E_DIR/.exit-$((E2E_STARTS + 1))"
+  rm -f -- "$file"
+  e2e_start "$dir" bash -c "$cmd; echo \$? > $(printf '%q' "$file")"
+  E2E_EXIT_FILE="$file"
 }
 
 # e2e_stop: ends the pane and its tmux server (e2e_start calls it before a new start).
@@ -141,7 +158,12 @@ e2e_wait_exit() {
   local limit="${1:-$E2E_TIMEOUT}"
   local deadline=$((SECONDS + limit))
   while ((SECONDS <= deadline)); do
-    if [[ "$(e2e_format '#{pane_dead}')" == 1 ]]; then
+    if [[ -n "${E2E_EXIT_FILE:-}" ]]; then
+      if [[ -s "$E2E_EXIT_FILE" ]]; then
+        cat -- "$E2E_EXIT_FILE"
+        return 0
+      fi
+    elif [[ "$(e2e_format '#{pane_dead}')" == 1 ]]; then
       # tmux may mark the pane dead a moment before it records the status.
       local sig status
       sig="$(e2e_format '#{pane_dead_signal}')"
@@ -156,5 +178,5 @@ e2e_wait_exit() {
     fi
     sleep 0.1
   done
-  e2e_fail "the program did not end within ${limit}s"
+  e2e_fail "the program did not end within ${limit}s (pane_dead=$(e2e_format '#{pane_dead}') status=$(e2e_format '#{pane_dead_status}') server=$(e2e_tmux list-sessions 2>&1 | head -1))"
 }

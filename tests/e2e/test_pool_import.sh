@@ -32,7 +32,7 @@ grep -qF "409 questions" "$E2E_DIR/import.log" || { cat "$E2E_DIR/import.log" >&
 "$pool_tool" check "$E2E_DIR/study/TECH" >/dev/null || { "$pool_tool" check "$E2E_DIR/study/TECH" >&2; exit 1; }
 
 # The only pool is taken at once; the title picture, then the entry screen.
-e2e_start "$E2E_DIR/study" "$praxo"
+e2e_start_recorded "$E2E_DIR/study" "$praxo"
 deadline=$((SECONDS + E2E_TIMEOUT))
 until e2e_screen | LC_ALL=C grep -q $'\xe2[\xa0-\xa3]'; do
   ((SECONDS <= deadline)) || e2e_fail "no title picture"
