@@ -8,47 +8,16 @@
 
 #include "platform/graphics.h"
 #include "platform/real_platform.h"
+#include "support/pty.h"
 
 using namespace praxo;
+using praxo::testing::Pty;
 
 namespace {
 
-struct PicturePty {
-    int master = -1;
-    int slave = -1;
-    PicturePty() {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(master);
-        ::unlockpt(master);
-        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        resize(25, 80);
-    }
-    ~PicturePty() {
-        ::close(slave);
-        ::close(master);
-    }
-    void resize(int rows, int cols) {
-        winsize ws{};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ::ioctl(master, TIOCSWINSZ, &ws);
-    }
-    void answer(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    std::string output() {
-        std::string out;
-        char buf[65536];
-        pollfd p{master, POLLIN, 0};
-        while (::poll(&p, 1, 50) > 0) {
-            ssize_t n = ::read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-};
 
 struct Shown {
-    PicturePty pty;
+    Pty pty;
     Terminal terminal{pty.slave, pty.slave};
     TerminalDisplay display{terminal, RenderOptions{}};
     GraphicsScreen g;
@@ -70,7 +39,7 @@ bool has(const std::string& s, const std::string& part) { return s.find(part) !=
 
 TEST(TerminalPictures, SixelTerminalGetsOneQueryAndASixelImage) {
     Shown t;
-    t.pty.answer("\x1b[4;500;800t\x1b[?62;4;22c");
+    t.pty.type("\x1b[4;500;800t\x1b[?62;4;22c");
     t.display.showGraphics(t.g, t.overlay);
     std::string out = t.pty.output();
     EXPECT_TRUE(has(out, TERMINAL_GRAPHICS_QUERY));
@@ -95,7 +64,7 @@ TEST(TerminalPictures, SixelTerminalGetsOneQueryAndASixelImage) {
 TEST(TerminalPictures, OtherTerminalsGetBraille) {
     for (const char* reply : {"\x1b[?1;2c", ""}) {  // no sixel; no answer at all
         Shown t;
-        t.pty.answer(reply);
+        t.pty.type(reply);
         t.display.showGraphics(t.g, t.overlay);
         std::string out = t.pty.output();
         EXPECT_FALSE(has(out, "\x1bP")) << reply;
@@ -106,7 +75,7 @@ TEST(TerminalPictures, OtherTerminalsGetBraille) {
 
 TEST(TerminalPictures, TooSmallTerminalKeepsItsRequestUntilEnlarged) {
     Shown t;
-    t.pty.answer("\x1b[?1;2c");
+    t.pty.type("\x1b[?1;2c");
     t.pty.resize(20, 60);
     t.display.resized();
     t.pty.output();

@@ -11,52 +11,13 @@
 
 #include "platform/failure.h"
 #include "platform/real_platform.h"
+#include "support/pty.h"
 
 using namespace praxo;
+using praxo::testing::Pty;
 
 namespace {
 
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    Pty(int rows = 25, int cols = 80) {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master, 0);
-        ::grantpt(master);
-        ::unlockpt(master);
-        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        EXPECT_GE(slave, 0);
-        resize(rows, cols);
-    }
-    ~Pty() {
-        ::close(slave);
-        ::close(master);
-    }
-    void resize(int rows, int cols) {
-        winsize ws{};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ::ioctl(master, TIOCSWINSZ, &ws);
-    }
-    void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // Everything the program wrote so far.
-    std::string output() {
-        std::string out;
-        char buf[4096];
-        pollfd p{master, POLLIN, 0};
-        while (::poll(&p, 1, 50) > 0) {
-            ssize_t n = ::read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-        return out;
-    }
-    termios modes() const {
-        termios t{};
-        ::tcgetattr(slave, &t);
-        return t;
-    }
-};
 
 // A terminal with display and keyboard on a pty, as runOnTerminal builds them.
 struct OnPty {
