@@ -88,6 +88,21 @@ e2e_start_recorded() {
   E2E_EXIT_FILE="$file"
 }
 
+# e2e_start_shown PROGRAM DIR ARGS...: PROGRAM in DIR, from a shell that then shows
+# "EXIT:<status>" on the screen, which stays readable after the program has ended.
+e2e_start_shown() {
+  local program="$1" dir="$2"
+  shift 2
+  e2e_start "$dir" bash -c '"$0" "$@"; echo "EXIT:$?"; exec sleep 600' "$program" "$@"
+}
+
+# e2e_expect_shown_exit STATUS WHAT: waits for the "EXIT:" line of e2e_start_shown and
+# fails unless it shows STATUS.
+e2e_expect_shown_exit() {
+  e2e_wait_for "EXIT:"
+  e2e_screen | grep -qF "EXIT:$1" || e2e_fail "$2: exit status $(e2e_screen | grep -o 'EXIT:[0-9]*'), not $1"
+}
+
 # e2e_stop: ends the pane and its tmux server (e2e_start calls it before a new start).
 e2e_stop() { e2e_tmux kill-server 2>/dev/null || true; }
 

@@ -11,18 +11,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/lib.sh"
 e2e_init
 
-# start_praxo DIR ARGS...: the program in DIR, from a shell that then shows "EXIT:<status>"
-# (read from the screen: the pane's own dead status can lag behind its end).
-start_praxo() {
-  local dir="$1"
-  shift
-  e2e_start "$dir" bash -c '"$0" "$@"; echo "EXIT:$?"; exec sleep 600' "$praxo" "$@"
-}
-# expect_exit STATUS WHAT
-expect_exit() {
-  e2e_wait_for "EXIT:"
-  e2e_screen | grep -qF "EXIT:$1" || e2e_fail "$2: exit status $(e2e_screen | grep -o 'EXIT:[0-9]*'), not $1"
-}
 
 # A pool TECH (pool letter T) of four questions: two in area 1, one each in areas 2 and 3;
 # question 1 has a figure, question 2 an explanation. And a second pool GENERAL, so that the chooser shows.
@@ -53,7 +41,7 @@ make_pools "$study"
 # Starts the program with switch G (the title notice instead of the picture), chooses TECH
 # and dismisses the title with x: the entry screen.
 start_at_entry() {
-  start_praxo "$study" "${1:-g}"
+  e2e_start_shown "$praxo" "$study" "${1:-g}"
   e2e_wait_for "Select Exam Class"
   e2e_keys b
   e2e_wait_for "Press any key to continue"
@@ -70,13 +58,13 @@ name_session() {
 quit_from_summary() {
   e2e_wait_for "Exit Options for The Praxo"
   e2e_keys q
-  expect_exit 0 "Quit Program"
+  e2e_expect_shown_exit 0 "Quit Program"
 }
 
 # 1. First start without config.dat: title picture (or the notice without one), H, help,
 #    entry screen; the settings file exists.
 if [[ -f "$src/data/PRAXO.PIC" ]]; then switch=""; else switch="g"; fi
-start_praxo "$study" $switch
+e2e_start_shown "$praxo" "$study" $switch
 e2e_wait_for "Select Exam Class"
 e2e_keys b
 sleep 1
@@ -88,7 +76,7 @@ e2e_keys Down
 e2e_wait_for "Entry Screen for The Praxo"
 [[ -f "$study/config.dat" ]] || e2e_fail "config.dat not written"
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 echo "ok: first start: title, help, entry screen, config.dat"
 
 # 2. A new plain session "ab" typed after two blanks: a wrong answer, a right one, Q.
@@ -195,7 +183,7 @@ done
 e2e_wait_for "Exit Options for The Praxo"
 e2e_screen | grep -qF "Resume Session" && e2e_fail "a finished test offers Resume Session"
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 echo "ok: sample test"
 
 # 7. Utilities: form feeds on, monochrome defaults, Save Settings; the next start uses them.
@@ -209,7 +197,7 @@ sleep 0.3
 e2e_keys s
 sleep 0.3
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 read -r -a values <"$study/config.dat"
 [[ "${values[*]}" == "7 0 7 0 7 0 -1"* ]] || e2e_fail "config.dat holds ${values[*]}"
 start_at_entry
@@ -218,7 +206,7 @@ if e2e_tmux capture-pane -p -e -t e2e | grep -qE $'\e\\[([0-9]+;)*44(;[0-9]+)*m'
   e2e_fail "the saved monochrome colours are not in use"
 fi
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 rm "$study/config.dat"
 echo "ok: utilities saved and used at the next start"
 
@@ -262,5 +250,5 @@ e2e_keys b
 e2e_wait_for "Entry Screen for The Praxo"
 e2e_screen | grep -qF "Press any key to continue" && e2e_fail "the title came again"
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 echo "ok: Main Menu goes back to the pool choice"

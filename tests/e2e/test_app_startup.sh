@@ -9,18 +9,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/lib.sh"
 e2e_init
 
-# start_praxo DIR ARGS...: the program in DIR, from a shell that then shows "EXIT:<status>"
-# (read from the screen: the pane's own dead status can lag behind its end).
-start_praxo() {
-  local dir="$1"
-  shift
-  e2e_start "$dir" bash -c '"$0" "$@"; echo "EXIT:$?"; exec sleep 600' "$praxo" "$@"
-}
-# expect_exit STATUS WHAT
-expect_exit() {
-  e2e_wait_for "EXIT:"
-  e2e_screen | grep -qF "EXIT:$1" || e2e_fail "$2: exit status $(e2e_screen | grep -o 'EXIT:[0-9]*'), not $1"
-}
 
 # make_pool DIR BASE CLASS: a pool of one question in area 1 (question index, question
 # texts, empty explanation files).
@@ -41,7 +29,7 @@ make_pool() {
 mkdir "$E2E_DIR/first"
 make_pool "$E2E_DIR/first" TECH Technician
 make_pool "$E2E_DIR/first" GENERAL General
-start_praxo "$E2E_DIR/first"
+e2e_start_shown "$praxo" "$E2E_DIR/first"
 e2e_wait_for "Select Exam Class"
 e2e_expect_screen "A - GENERAL"
 e2e_expect_screen "B - TECH"
@@ -50,13 +38,13 @@ e2e_screen | grep -qF "Configuration data" && e2e_fail "a message was shown for 
 [[ "$(wc -c <"$E2E_DIR/first/config.dat")" == 89 ]] || e2e_fail "config.dat is not 87 characters and CR LF"
 head -c 3 "$E2E_DIR/first/config.dat" | grep -qx ' 3 ' || e2e_fail "config.dat does not start with the Window foreground"
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 echo "ok: first start writes config.dat and reaches the pool chooser"
 
 # 2. Nine pools: eight and "More Choices ...", then the ninth with "Previous Choices".
 mkdir "$E2E_DIR/nine"
 for n in 1 2 3 4 5 6 7 8 9; do make_pool "$E2E_DIR/nine" "POOL$n" "Class $n"; done
-start_praxo "$E2E_DIR/nine"
+e2e_start_shown "$praxo" "$E2E_DIR/nine"
 e2e_wait_for "More Choices ..."
 e2e_expect_screen "H - POOL8"
 e2e_keys m
@@ -68,19 +56,19 @@ e2e_wait_for "H - POOL8"
 e2e_keys m
 e2e_wait_for "A - POOL9"
 e2e_keys q
-expect_exit 0 "Quit Program"
+e2e_expect_shown_exit 0 "Quit Program"
 echo "ok: nine pools page back and forth"
 
 # 3. A pool whose question texts are missing: the error screen, then status 1.
 mkdir "$E2E_DIR/broken"
 make_pool "$E2E_DIR/broken" TECH Technician
 rm "$E2E_DIR/broken/TECH.qdb"
-start_praxo "$E2E_DIR/broken"
+e2e_start_shown "$praxo" "$E2E_DIR/broken"
 e2e_wait_for "Error Encountered"
 e2e_expect_screen "Question Pool file cannot be found"
 e2e_expect_screen "Error #  53 has been encountered on"
 e2e_keys x
-expect_exit 1 "the error screen"
+e2e_expect_shown_exit 1 "the error screen"
 echo "ok: missing question texts end with the error screen and status 1"
 
 # 4. The conventional options print and leave the screen alone.
