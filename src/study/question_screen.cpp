@@ -1,6 +1,7 @@
 // The question screen: question text with its prompt, the side panel, the three bars.
 #include <string>
 
+#include "study/count_panel.h"
 #include "study/study.h"
 #include "study/study_internal.h"
 
@@ -61,11 +62,7 @@ void drawSidePanel(StudyLayer& p) {
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
 
     const std::string& file = p.session.sessionFileName;
-    std::string name = file.substr(0, file.find('.'));
-    const int fill = 8 - static_cast<int>(name.size());
-    printAtUtf8(p, 23, 67, "╚═╡");
-    p.screen.print(name);
-    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
+    drawNamePanel(p, file.substr(0, file.find('.')));
 
     vertical(p, 4, 69, "% ATTEMPTTED");  // twelve rows, as the panel has always read
     vertical(p, 4, 72, "% CORRECT FIRST TRY");

@@ -2,7 +2,9 @@
 // The study engine: session state and file, question loop, question screen, answer
 // feedback, question selection, summary with exit options, detailed score chart.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "study/study_layer.h"
 
@@ -57,6 +59,10 @@ void drawProgressBars(StudyLayer& p);
 // ---- Answer feedback --------------------------------------------------------------
 
 void recordAnswer(StudyLayer& p, bool correct);
+// The feedback screen alone, for a question screen framed with `marks` whose side panel
+// `drawPanel` draws again after a figure: verdict, the correct choice marked, a key, then
+// the figure or the explanation it asks for.
+void showAnswerFeedback(StudyLayer& p, bool correct, FrameMarks marks, const std::function<void()>& drawPanel);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
 
 // ---- Question selection -----------------------------------------------------------
@@ -94,5 +100,9 @@ void showDetailedScore(StudyLayer& p);
 void runQuestionLoop(StudyLayer& p);
 // The question screen as it stands after a command: frame, side panel, question, bars.
 void redrawQuestionScreen(StudyLayer& p);
+// Reads keys until one of `validKeys` comes (F only when the question has a figure), with
+// the echo and the "Incorrect Entry" message; returns it in upper case. During a written
+// test the key is "A" without a wait.
+std::string readQuestionKey(StudyLayer& p, std::string_view validKeys);
 
 }  // namespace praxo

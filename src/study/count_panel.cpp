@@ -1,0 +1,32 @@
+#include "study/count_panel.h"
+
+#include "study/study_internal.h"
+
+namespace praxo {
+
+using namespace study_detail;
+
+void drawNamePanel(StudyLayer& p, std::string_view name) {
+    const int fill = 8 - static_cast<int>(name.size());
+    printAtUtf8(p, 23, 67, "╚═╡");
+    p.screen.print(name);
+    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
+}
+
+void drawCountPanel(StudyLayer& p, std::string_view name, const std::vector<PanelCount>& counts) {
+    setColor(p, p.colors.window);
+    printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
+    for (int row = 3; row <= 22; ++row) printAtUtf8(p, row, 67, "║" + std::string(11, ' ') + "║");
+    drawNamePanel(p, name);
+    int row = 4;
+    for (const PanelCount& count : counts) {
+        if (row + 1 > 22) break;
+        setColor(p, p.colors.window);
+        printAt(p, row, 69, count.label.substr(0, 9));
+        setColor(p, p.colors.highlite);
+        printAt(p, row + 1, 69, rightAligned(count.value, 9));
+        row += 3;
+    }
+}
+
+}  // namespace praxo
