@@ -134,8 +134,8 @@ struct Review {
                 recordAnswer(p, question, key[0], firstTry, answerModeName(AnswerMode::REVIEW), "-");
                 if (firstTry) ++tally.answered;
                 if (right) ++(firstTry ? tally.right : tally.putRight);
-                showAnswerFeedback(p, right, marks(), [&] { drawPanel(); });
                 queue.answered(right);
+                showAnswerFeedback(p, right, marks(), [&] { drawPanel(); });
                 return true;
             }
         }

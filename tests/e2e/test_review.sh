@@ -43,7 +43,7 @@ right_answer() {
 }
 # The program at the entry screen, its wall clock starting at $1 (local time is UTC).
 start_at() {
-  e2e_start_shown env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$1" "$praxo" "$study" g
+  e2e_start_shown env "$study" TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$1" "$praxo" g
   e2e_wait_for "Press any key to continue"
   e2e_keys x
   e2e_wait_for "Entry Screen for The Praxo"
@@ -112,11 +112,15 @@ e2e_wait_for "Due when the review began"
 e2e_row 4 | grep -qE "review began +4 " || e2e_fail "summary: due"
 e2e_row 6 | grep -qE "first answer +3 " || e2e_fail "summary: right at the first answer"
 e2e_row 7 | grep -qE "put right +1 " || e2e_fail "summary: put right"
-e2e_row 10 | grep -qE "fall(s)? due on 2026-12-1[1-9]" || e2e_fail "summary: the next day that falls due"
+# The three right after nine days fall due weeks later; the miss, just put right, is due
+# again within hours: still today.
+e2e_row 8 | grep -qE "Still due today +1 " || e2e_fail "summary: still due today"
+next="$(e2e_row 10 | grep -oE "3 questions fall due on [0-9-]+" | grep -oE "[0-9-]+$")" ||
+  e2e_fail "summary: the next day that falls due"
+[[ "$next" > "2026-12-20" ]] || e2e_fail "the three right answers fall due again too soon: $next"
 e2e_keys x
 e2e_wait_for "Entry Screen for The Praxo"
-e2e_screen | grep -qF "due for review" && ! e2e_row 24 | grep -qF "No questions due for review" &&
-  e2e_fail "questions still due after they were all answered right"
+e2e_row 24 | grep -qF "1 question due for review" || e2e_fail "the entry screen after the review"
 e2e_keys q
 e2e_expect_shown_exit 0 "Quit Program"
 [[ "$(grep -c review "$study/TECH.hst")" == 5 ]] || e2e_fail "five review answers expected in TECH.hst"

@@ -2,8 +2,6 @@
 // answers it records, its summary and the notice when nothing is due.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "learner/answer_history.h"
 #include "study/review.h"
 #include "study/study.h"
@@ -52,7 +50,7 @@ TEST(ReviewTexts, OneAndMany) {
 // Nine questions, one per area, answers A B C D A B C D A; local days in UTC; the clock
 // at 2026-12-21 10:00 UTC.
 struct Review : ::testing::Test {
-    ScopedEnv tz{"TZ", "UTC"};
+    ScopedTimeZone utc{"UTC"};
     FakePlatform fake;
     SnapshotKeyboard keyboard;
     Platform platform{keyboard, fake.clock, fake.random, fake.display};
@@ -61,7 +59,6 @@ struct Review : ::testing::Test {
     int helpShown = 0;
 
     void SetUp() override {
-        ::tzset();
         keyboard.watch(platform.screen);
         platform.currentDirectory = fake.dir.path();
         platform.driveB = fake.driveBDir.path();
@@ -73,7 +70,6 @@ struct Review : ::testing::Test {
         p.showHelp = [this] { ++helpShown; };
         now = fake.clock.utc;
     }
-    void TearDown() override { ::tzset(); }
 
     // An answer of an earlier study session to question `q` (key "#q").
     void studied(int q, double utc, bool right) {
@@ -147,7 +143,9 @@ TEST_F(Review, MissesFirstOldestFirstThenLowestRecallAMissAgainAfterThreeRecorde
 
     const TextScreen& summary = lastSeen();
     EXPECT_EQ(summary.text(4, 6, 25), "Due when the review began");
-    const int values[] = {4, 4, 3, 1, 0};  // due, answered, right, put right, still due
+    // Due, answered, right, put right, still due: 3, missed and put right a moment ago, is
+    // due again within hours (a relearning step), before midnight.
+    const int values[] = {4, 4, 3, 1, 1};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(summary.text(4 + i, 40, 5), "    " + std::to_string(values[i])) << i;
 }
 
