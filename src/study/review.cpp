@@ -110,6 +110,9 @@ struct Review {
         setColor(p, p.colors.basic);
         p.screen.cls();
         drawScreenFrame(p, 1, marks());
+        // The frame's key line offers the detailed score, which a review has not.
+        printAtUtf8(p, 25, 3, repeatText("═", 76));
+        printAtUtf8(p, 25, 3, "╛Press H for Help -- L for Calculator -- Q to end the Review╘");
         drawPanel();
         drawQuestion(p);
     }

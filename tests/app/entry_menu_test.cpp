@@ -64,7 +64,8 @@ TEST(EntryScreen, DueCountBelowTheBoxOnceThereIsAHistoryAndDOpensTheReview) {
 
     // Two misses of yesterday are due today.
     HistoryWriter history(f.fake.dir.path(), "TEST");
-    for (const char* q : {"#1", "#2"}) history.append(Answer{f.fake.clock.utc - 86400, "study", "FRED", q, 'D', 'A', true});
+    for (const char* q : {"#1", "#2"})
+        history.append(Answer{f.fake.clock.utc - 86400, "study", "FRED", q, 'D', 'A', true});
     f.keyboard.add("q");
     EXPECT_EQ(runEntry(f), 0);
     EXPECT_EQ(f.keyboard.seen.back().screen.text(24, 28, 26), "2 questions due for review");

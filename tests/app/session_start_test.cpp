@@ -9,6 +9,7 @@
 #include "pool/pool_index.h"
 #include "shell_fixture.h"
 #include "study/study.h"
+#include "ui/menu.h"
 
 namespace praxo {
 namespace {
@@ -259,7 +260,8 @@ std::string messageAfterResumeWithoutFiles(LoadedPool& f) {
         EXPECT_EQ(e.exitStatus, 0);
     }
     if (f.keyboard.seen.size() != 2u) return "a menu of " + std::to_string(f.keyboard.seen.size()) + " key waits";
-    return f.keyboard.seen[1].screen.text(17, 16, 18);
+    // The message line stands below the entry screen's last row (the box's top row is 8).
+    return f.keyboard.seen[1].screen.text(8 + menuRowCount(f.program) + 1, 16, 18);
 }
 
 TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {

@@ -11,7 +11,8 @@ source "$here/lib.sh"
 e2e_init
 command -v faketime >/dev/null || e2e_fail "faketime is not installed (scripts/deps)"
 
-# A pool TECH of four questions, one in each of the areas 1 to 4, answers A to D.
+# A pool TECH of four questions, one in each of the areas 1 to 4, answers A to D; question 2
+# has an explanation.
 Q1=$'Which band is 2 meters?\v\vA- 144 to 148 MHz\vB- 50 to 54 MHz\vC- 28 to 29.7 MHz\vD- 7.0 to 7.3 MHz\v\v'
 Q2=$'What does SWR measure?\v\vA- Power\vB- Impedance match\vC- Frequency\vD- Current\v\v'
 Q3=$'Which layer reflects HF at night?\v\vA- D layer\vB- E layer\vC- F layer\vD- Troposphere\v\v'
@@ -24,10 +25,11 @@ printf '%s' "$Q1$Q2$Q3$Q4" >"$study/TECH.qdb"
 {
   printf 'Technician\r\n4\r\n'
   for a in 1 2 3 4 5 6 7 8 9; do printf 'T%sA Area %s topic\r\n%s\r\n' "$a" "$a" "$([[ $a -le 4 ]] && echo 1 || echo 0)"; done
-  printf '%s,0,A,,1\r\n%s,0,B,,2\r\n%s,0,C,,3\r\n%s,0,D,,4\r\n%s,0,,,\r\n' "$p1" "$p2" "$p3" "$p4" "$p5"
+  printf '%s,0,A,,1\r\n%s,1,B,,2\r\n%s,0,C,,3\r\n%s,0,D,,4\r\n%s,0,,,\r\n' "$p1" "$p2" "$p3" "$p4" "$p5"
 } >"$study/TECH.qdx"
-printf '0\r\n' >"$study/TECH.edx"
-: >"$study/TECH.edb"
+E2=$'SWR compares forward and reflected power.\v'
+printf '1\r\n%s\r\n' "$((1 + ${#E2}))" >"$study/TECH.edx"
+printf '%s' "$E2" >"$study/TECH.edb"
 
 # The right letter of the question on screen.
 right_answer() {
@@ -48,13 +50,17 @@ start_at() {
   e2e_keys x
   e2e_wait_for "Entry Screen for The Praxo"
 }
+# Answers with $1 and waits for the verdict; $2 is the key that leaves it (Enter).
 answer() {
   e2e_keys "$1"
-  e2e_wait_for "Press any key"
-  e2e_keys Enter
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until e2e_row 24 | grep -qE "You are Correct|The Correct Answer is"; do
+    ((SECONDS <= deadline)) || e2e_fail "no verdict after $1"
+    sleep 0.1
+  done
+  e2e_keys "${2:-Enter}"
 }
 wait_question() {
-  e2e_wait_gone "Press any key"
   e2e_wait_for "Enter Your Answer"
 }
 
@@ -95,7 +101,9 @@ e2e_keys d
 wait_question
 e2e_expect_screen "What does SWR measure?"
 e2e_expect_screen "REVIEW"
-answer a
+answer a e
+e2e_wait_for "SWR compares forward and reflected power."
+e2e_keys x
 asked=""
 for _ in 1 2 3; do
   wait_question

@@ -7,6 +7,7 @@
 #include "study/study.h"
 #include "study_fixture.h"
 #include "support/scoped_env.h"
+#include "ui/draw.h"
 #include "ui/ui_support.h"
 
 namespace praxo::testing::study {
@@ -50,7 +51,7 @@ TEST(ReviewTexts, OneAndMany) {
 // Nine questions, one per area, answers A B C D A B C D A; local days in UTC; the clock
 // at 2026-12-21 10:00 UTC.
 struct Review : ::testing::Test {
-    ScopedTimeZone utc{"UTC"};
+    ScopedTimeZone localUtc{"UTC"};
     FakePlatform fake;
     SnapshotKeyboard keyboard;
     Platform platform{keyboard, fake.clock, fake.random, fake.display};
@@ -120,6 +121,9 @@ TEST_F(Review, MissesFirstOldestFirstThenLowestRecallAMissAgainAfterThreeRecorde
 
     const TextScreen& first = keyboard.seen[0].screen;
     EXPECT_EQ(first.text(23, 67, 13), "╚═╡REVIEW╞══╝");
+    // No S: a review has no detailed score.
+    EXPECT_EQ(first.row(25),
+              "╚═╛Press H for Help -- L for Calculator -- Q to end the Review╘" + repeatText("═", 16) + "╝");
     EXPECT_EQ(first.text(4, 69, 3), "Due");
     EXPECT_EQ(first.text(5, 69, 9), "        4");
     EXPECT_EQ(first.text(2, 3, 20), "Question 3 of area 3");
