@@ -44,9 +44,10 @@ TEST(SessionName, Rule) {
         const char* name;
         bool legal;
     };
-    const Case cases[] = {{"ab", true},    {"FRED", true}, {"A?B", true},  {"X=Y", true},  {"<>@", true}, {"", true},
-                          {"R2D2", false}, {"a b", false}, {"ab ", false}, {"a-b", false}, {";", false},  {"[", false},
-                          {"`", false},    {"{", false},   {"a.b", false}, {"a/b", false}};
+    const Case cases[] = {{"ab", true},   {"FRED", true}, {"A?B", true}, {"X=Y", true}, {"<>@", true},  {"", true},
+                          {"R2D2", true}, {"ham1", true}, {"0", true},   {"19", true},  {"a b", false}, {"ab ", false},
+                          {"a-b", false}, {";", false},   {"[", false},  {"`", false},  {"{", false},   {"a.b", false},
+                          {"a/b", false}, {"/", false},   {":", false},  {"1 2", false}};
     for (const auto& c : cases) EXPECT_EQ(isLegalSessionName(c.name), c.legal) << c.name;
 }
 
@@ -63,7 +64,7 @@ TEST(SessionName, LeadingBlanksAreDroppedAndTheFileCarriesThePoolLetter) {
 
 TEST(SessionName, IllegalNamesAreRefusedUntilALegalOneAndEmptyGivesNoname) {
     LoadedPool f;
-    f.keyboard.type("R2D2");
+    f.keyboard.type("R-2");
     f.keyboard.add(keys::ENTER);
     f.keyboard.type("a b");
     f.keyboard.add(keys::ENTER);
