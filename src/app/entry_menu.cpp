@@ -34,6 +34,10 @@ void clearFramed(Program& p) {
     throw ProgramEnd{0};
 }
 
+// Two rows above the utilities' box, so that the entry screen's eleven rows, the box and
+// its shadow stay inside the frame.
+constexpr int ENTRY_MENU_TOP_ROW = 8;
+
 int combination(const ColorPair& pair) { return 8 * pair.foreground + pair.background; }
 
 }  // namespace
@@ -61,10 +65,10 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 7, "U", "      Utilities");
         setMenuRow(p, 8, "Q", "      Quit Program");
         clearFramed(p);
-        printAt(p, 4, 15, openPoolLine(p));
+        printAt(p, 4, 15, openPoolLine(p));  // above the box and its shadow
         // Straight on where the learner is: resume a pool's session, or start its first.
         const std::string start = poolHasSessions(p) ? "R" : "N";
-        const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, 10, 15, 53, start);
+        const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53, start);
         p.failureSite = SITE_OTHER;
         if (key == "R") {
             if (resumeSession(p)) return;

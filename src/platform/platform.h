@@ -42,9 +42,22 @@ public:
     virtual ~Clock() = default;
     // Time of day in seconds since midnight, with fractions.
     virtual double timeOfDay() = 0;
+    // The wall clock: seconds since 1970-01-01 00:00 UTC, with fractions. The learner's
+    // record is kept in UTC; calendar days are the local ones (localDay).
+    virtual double utcSeconds() = 0;
     // Sleeps without spinning.
     virtual void sleep(double seconds) = 0;
 };
+
+// A local calendar day: its date and the UTC instants at which it begins and ends.
+struct LocalDay {
+    int year = 1970, month = 1, day = 1;
+    double startUtc = 0, endUtc = 0;  // local midnight before and after
+    // "2026-12-23"
+    std::string isoDate() const;
+};
+// The local calendar day (the TZ environment decides) holding the instant `utcSeconds`.
+LocalDay localDay(double utcSeconds);
 
 class RandomSource {
 public:

@@ -169,6 +169,12 @@ double SystemClock::timeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
 }
 
+double SystemClock::utcSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 void SystemClock::sleep(double seconds) {
     if (!(seconds > 0)) return;
     double whole = std::floor(std::min(seconds, 1e6));

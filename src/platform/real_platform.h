@@ -79,6 +79,7 @@ private:
 class SystemClock : public Clock {
 public:
     double timeOfDay() override;
+    double utcSeconds() override;
     void sleep(double seconds) override;
 };
 

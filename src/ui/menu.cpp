@@ -17,7 +17,7 @@ void drawBoxAndShadow(UiLayer& p, const MenuGeometry& g) {
     setColor(p, p.colors.window);
     printAt(p, g.R - 1, g.C, boxLine("╒", "═", "╕", g.W));
     const std::string side = boxLine("│", " ", "│", g.W);
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= MENU_ROWS; ++i)
         if (!p.menu.table[i].key.empty()) printAt(p, g.R + i - 1, g.C, side);
     for (int r = g.R + g.n; r <= g.R + g.n + 2; ++r) printAt(p, r, g.C, side);
     printAt(p, g.R + g.n + 3, g.C, boxLine("╘", "═", "╛", g.W));
@@ -46,7 +46,7 @@ void drawContents(UiLayer& p, const MenuGeometry& g, int highlighted) {
 
 void resetMenuTable(UiLayer& p) {
     p.failureSite = SITE_CHOOSERS_AND_PRINTING;
-    for (int i = 1; i <= 10; ++i) p.menu.table[i] = MenuRow{};
+    for (int i = 1; i <= MENU_ROWS; ++i) p.menu.table[i] = MenuRow{};
 }
 
 void setMenuRow(UiLayer& p, int row, std::string_view key, std::string_view label) {
@@ -55,7 +55,7 @@ void setMenuRow(UiLayer& p, int row, std::string_view key, std::string_view labe
 }
 
 int menuRowCount(const UiLayer& p) {
-    for (int i = 10; i >= 1; --i)
+    for (int i = MENU_ROWS; i >= 1; --i)
         if (!p.menu.table[i].key.empty()) return i;
     return 0;
 }

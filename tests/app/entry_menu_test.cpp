@@ -27,7 +27,7 @@ TEST(EntryScreen, RowsAndQuit) {
     f.keyboard.add("q");
     EXPECT_EQ(runEntry(f), 0);
     const TextScreen& s = f.keyboard.seen[0].screen;
-    EXPECT_EQ(s.text(10, 16, 27), " Entry Screen for The Praxo");
+    EXPECT_EQ(s.text(8, 16, 27), " Entry Screen for The Praxo");
     const char* rows[] = {" R -       Resume an Earlier Session",
                           " N -       Start a New Session",
                           " A -       Auto Weighted Study",
@@ -36,7 +36,7 @@ TEST(EntryScreen, RowsAndQuit) {
                           " W -       Prepare a Written Test",
                           " U -       Utilities",
                           " Q -       Quit Program"};
-    int row = 11;
+    int row = 9;
     for (const char* label : rows) {
         EXPECT_EQ(s.text(row, 16, static_cast<int>(std::string(label).size())), label) << row;
         ++row;
@@ -54,7 +54,7 @@ TEST(Utilities, LowerCaseOpensThemAndFormFeedLabelFollowsTheSetting) {
     EXPECT_EQ(seen[1].screen.text(11, 16, 45), " F -       Include Form Feeds on Written Test");
     EXPECT_EQ(seen[2].screen.text(11, 16, 45), " F -       Remove Form Feeds on Written Test ");
     EXPECT_EQ(seen[3].screen.text(11, 16, 45), " F -       Include Form Feeds on Written Test");
-    EXPECT_EQ(seen[4].screen.text(10, 16, 27), " Entry Screen for The Praxo");
+    EXPECT_EQ(seen[4].screen.text(8, 16, 27), " Entry Screen for The Praxo");
     EXPECT_EQ(f.program.written.formFeedsOn, 0);
     const char* rows[] = {" C -       Change Program Colors",   " D -       Use Color Defaults",
                           " B -       Use Monochrome Defaults", " M -       Return to Main Menu",

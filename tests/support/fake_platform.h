@@ -42,11 +42,14 @@ public:
 
 class FixedClock : public Clock {
 public:
-    double now = 36000.0;  // 10:00:00
+    double now = 36000.0;       // 10:00:00
+    double utc = 1797847200.0;  // 2026-12-21 10:00:00 UTC
     double slept = 0;
     double timeOfDay() override { return now; }
+    double utcSeconds() override { return utc; }
     void sleep(double seconds) override {
         slept += seconds;
+        utc += seconds;
         now += seconds;
         if (now >= 86400.0) now -= 86400.0;
     }

@@ -61,10 +61,10 @@ std::string times(const std::string& s, int n) {
 TEST(Menu, ResetEmptiesEveryRowAndSetsTheChooserSite) {
     FakeProgram f;
     Program& p = f.program;
-    for (int i = 1; i <= 10; ++i) p.menu.table[i] = MenuRow{"K", "label", "entry", 3.5f, "text"};
+    for (int i = 1; i <= MENU_ROWS; ++i) p.menu.table[i] = MenuRow{"K", "label", "entry", 3.5f, "text"};
     p.failureSite = SITE_OTHER;
     resetMenuTable(p);
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= MENU_ROWS; ++i) {
         const MenuRow& r = p.menu.table[i];
         EXPECT_TRUE(r.key.empty() && r.label.empty() && r.entryLabel.empty() && r.entryText.empty()) << i;
         EXPECT_EQ(r.entryValue, 0.0f);
