@@ -65,7 +65,7 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 7, "U", "      Utilities");
         setMenuRow(p, 8, "Q", "      Quit Program");
         clearFramed(p);
-        printAt(p, 4, 15, openPoolLine(p));  // above the box and its shadow
+        printAt(p, 3, 15, openPoolLine(p));  // above the box and the shadows of the menus over it
         // Straight on where the learner is: resume a pool's session, or start its first.
         const std::string start = poolHasSessions(p) ? "R" : "N";
         const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53, start);

@@ -34,8 +34,9 @@ constexpr const char* USAGE =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), Score.hld,\n"
-    "LPT1.PRN and LPT1.PDF (written tests), all in the directory the run works in.\n"
+    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), lastpool.dat\n"
+    "(the pool opened last), Score.hld, LPT1.PRN and LPT1.PDF (written tests), all in\n"
+    "the directory the run works in.\n"
     "See praxo(1) and README.md.\n";
 
 // The study directory when a run started here works there; nothing when it stays here.
