@@ -129,6 +129,8 @@ TEST(StartUp, AnyOtherKeyOnTheTitleGoesStraightToTheEntryScreen) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(f.firstSeen("Class License Praxo"), -1);
     EXPECT_EQ(f.firstSeen("Entry Screen for The Praxo"), 1);
+    EXPECT_EQ(f.keyboard.seen[0].screen.row(25),
+              std::string(22, ' ') + "Press any key to begin - H for help" + std::string(23, ' '));
 }
 
 TEST(StartUp, MissingTitlePictureOnBothDrivesEndsWithItsMessage) {

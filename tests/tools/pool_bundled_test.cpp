@@ -63,6 +63,8 @@ TEST_P(BundledPool, ShippedFilesAreWhatTheReleaseAndExplanationsBuild) {
     const Bundled& b = GetParam();
     const fs::path pdf = DATA / "releases" / b.folder / b.release;
     Release release = parseRelease(pdfText(pdf), pdf.filename().string());
+    const std::string folder = b.folder;
+    EXPECT_EQ(release.years, folder.substr(folder.find('-') + 1)) << "the years the release's title names";
     ImportOptions options;
     options.explanationsName = explanationsOf(b).filename().string();
     options.explanations = parseExplanations(slurp(explanationsOf(b)), options.explanationsName);

@@ -37,6 +37,8 @@ const char* const USAGE =
     "  --join A,B             the two subelements that share one study area\n"
     "                         (default: the last two, when there are ten)\n"
     "  --class NAME           the class name (default: taken from the release)\n"
+    "  --years FIRST-LAST     the years the pool is valid for, shown in the pool list\n"
+    "                         (default: the first such range in the release's title)\n"
     "  --no-groups            write no group codes (test questions are then drawn\n"
     "                         without the one-per-group rule)\n"
     "  --no-numbers           do not put the question number before the question text\n"
@@ -125,6 +127,8 @@ int runImport(const std::vector<std::string>& args) {
             options.join = splitList(value());
         else if (a == "--class")
             options.className = value();
+        else if (a == "--years")
+            options.years = value();
         else if (a == "--no-groups")
             options.groups = false;
         else if (a == "--no-numbers")
