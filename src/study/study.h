@@ -64,7 +64,7 @@ void highlightCorrectAnswer(StudyLayer& p, int backColour);
 // The test area walk of a sample or written test: true when `candidate` may be taken.
 // Moves on to the next area (at most one per call) once the current one has its quota;
 // a question of a group already answered in this test is refused. An area of 0 stops
-// the program with "Error in  q Invalid Segment type".
+// the program with "Error in  q Invalid Segment type" on the status row.
 bool checkTestArea(StudyLayer& p, int candidate);
 
 void selectNextQuestion(StudyLayer& p);
