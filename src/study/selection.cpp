@@ -49,6 +49,8 @@ int drawGroupedTestQuestion(StudyLayer& p) {
         std::set<std::string> used;
         for (int q = 1; q <= n; ++q) {
             const QuestionEntry& e = index.entries[q];
+            // The walk of a pool without groups stops at such a question; so does this draw.
+            if (e.area == 0) invalidSegment(p, q);
             const std::string key = e.group.empty() ? "#" + std::to_string(q) : e.group;
             if (s.scoreIndicator[q] != NOT_TRIED)
                 used.insert(key);
