@@ -167,13 +167,19 @@ void keepSessionForExit(StudyLayer& p) {
 }
 
 void saveAnsweredSession(StudyLayer& p) {
+    // The answer letter echoed after the prompt, which the feedback keeps on screen.
+    const Cell echo = p.screen.cell(23, 43);
     int attempts = 0;
     runStep(p, SITE_OTHER, [&] {
         ++attempts;
         saveSession(p);
     });
     // A second attempt followed the write-protect message, which cleared the screen.
-    if (attempts > 1) redrawQuestionScreen(p);
+    if (attempts > 1) {
+        redrawQuestionScreen(p);
+        p.screen.color(echo.foreground, echo.background);
+        printAt(p, 23, 43, std::string(1, static_cast<char>(echo.ch)));
+    }
 }
 
 namespace {
