@@ -117,7 +117,9 @@ void showUtilities(Program& p) {
         const std::string key = selectFromMenu(p, " Utility Options", 0, 10, 15, 53);
         p.failureSite = SITE_OTHER;
         if (key == "F") {
-            p.written.formFeedsOn = static_cast<std::int16_t>(~p.written.formFeedsOn);
+            // Any value but 0 is on, also a 1 from a hand-edited config.dat, whose complement
+            // -2 would still be on: the switch stores exactly 0 or -1.
+            p.written.formFeedsOn = static_cast<std::int16_t>(p.written.formFeedsOn != 0 ? 0 : -1);
         } else if (key == "C") {
             chooseColors(p);
         } else if (key == "D") {

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "pool_import.h"
 #include "text/visible.h"
+#include "tool_main.h"
 
 using namespace praxo::poolimport;
 
@@ -224,10 +225,7 @@ int runCheck(const std::vector<std::string>& args) {
     return flushedStatus(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    praxo::ignoreWriteSignals();
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.empty()) throw UsageError("no command given");
@@ -264,11 +262,9 @@ int main(int argc, char** argv) {
         std::cerr << "praxo-pool: "
                   << praxo::visible(f.message.empty() ? "file error " + std::to_string(f.number) : f.message) << "\n";
         return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "praxo-pool: out of memory\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "praxo-pool: " << praxo::visible(e.what()) << "\n";
-        return 1;
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return praxo::runTool("praxo-pool", argc, argv, run); }
