@@ -7,6 +7,9 @@ namespace praxo {
 using namespace study_detail;
 
 void drawNamePanel(StudyLayer& p, std::string_view name) {
+    // Eight characters fit between the panel's corners; a longer name (a session file
+    // renamed by hand) is cut there.
+    name = name.substr(0, 8);
     const int fill = 8 - static_cast<int>(name.size());
     printAtUtf8(p, 23, 67, "╚═╡");
     p.screen.print(name);
