@@ -150,7 +150,7 @@ void showReviewSummary(StudyLayer& p, const ReviewTally& tally) {
     const PoolMemory m = readPoolMemory(p);
     const int stillDue = dueBefore(m.shape, m.model, endOfToday(p));
     std::string next = nextDueText(p, m);
-    if (next.empty()) next = "No other questions fall due";
+    if (next.empty()) next = "No questions fall due after today";
 
     const ColorPair basic = basicOrMono(p);
     setColor(p, basic);

@@ -151,6 +151,10 @@ TEST_F(Review, MissesFirstOldestFirstThenLowestRecallAMissAgainAfterThreeRecorde
     // due again within hours (a relearning step), before midnight.
     const int values[] = {4, 4, 3, 1, 1};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(summary.text(4 + i, 40, 5), "    " + std::to_string(values[i])) << i;
+    // Question 1, missed yesterday and right now, is rated Hard a day on: FSRS-6 gives it
+    // S = 0.212 (1 + e^w8 (11 - D) S^-w9 (e^(w10 (1 - R)) - 1) w15) = 1.219 days with
+    // D = 6.4133 and R = 0.766, so it falls due tomorrow at 15:16; nothing else does then.
+    EXPECT_EQ(summary.text(10, 6, 34), "1 question falls due on 2026-12-22");
 }
 
 TEST_F(Review, QEndsTheReviewWithTheSummaryAndTheNextDueDay) {
@@ -163,6 +167,7 @@ TEST_F(Review, QEndsTheReviewWithTheSummaryAndTheNextDueDay) {
     EXPECT_EQ(summary.text(4, 40, 5), "    2");
     EXPECT_EQ(summary.text(5, 40, 5), "    0");
     EXPECT_EQ(summary.text(8, 40, 5), "    2") << "both still due";
+    EXPECT_EQ(summary.text(10, 6, 33), "No questions fall due after today");
     EXPECT_EQ(readHistory(platform.currentDirectory, "TEST").answers.size(), 2u) << "Q records nothing";
 }
 
