@@ -7,7 +7,36 @@ file(GLOB PRAXO_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 list(FILTER PRAXO_DATA_FILES INCLUDE REGEX "\\.([qQ][dD][bBxX]|[eE][dD][bBxX]|[pP][iI][cC]|[pP][nN][gG])$")
 install(FILES ${PRAXO_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/praxo)
 
-# Manual pages, with the version filled in and compressed as Debian keeps them.
+# The date the manual pages carry: SOURCE_DATE_EPOCH where a reproducible build sets it
+# (string(TIMESTAMP) honours it), else the date of the changelog's top entry; never the
+# time of the build, so the same source gives the same pages.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP PRAXO_MAN_DATE "%Y-%m-%d" UTC)
+else()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_trailers REGEX "^ -- ")
+  list(GET changelog_trailers 0 changelog_trailer)
+  if(NOT changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "packaging/changelog: no date in its top entry's trailer: ${changelog_trailer}")
+  endif()
+  set(changelog_year ${CMAKE_MATCH_3})
+  set(changelog_day ${CMAKE_MATCH_1})
+  set(changelog_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND changelog_months ${CMAKE_MATCH_2} changelog_month)
+  if(changelog_month LESS 0)
+    message(FATAL_ERROR "packaging/changelog: unknown month in ${changelog_trailer}")
+  endif()
+  math(EXPR changelog_month "${changelog_month} + 1")
+  if(changelog_month LESS 10)
+    set(changelog_month 0${changelog_month})
+  endif()
+  if(changelog_day LESS 10)
+    set(changelog_day 0${changelog_day})
+  endif()
+  set(PRAXO_MAN_DATE ${changelog_year}-${changelog_month}-${changelog_day})
+endif()
+
+# Manual pages, with the version and date filled in and compressed as Debian keeps them.
 set(PRAXO_MAN_PAGES)
 foreach(page praxo praxo-pool praxo-pic praxo-print)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)

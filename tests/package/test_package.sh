@@ -54,11 +54,19 @@ help="$(cd "$tmp/empty" && XDG_DATA_HOME="$tmp/xdg" "$root/usr/bin/praxo" --help
 [[ "$help" == *"Started here, praxo works in $tmp/xdg/praxo."* ]] || fail "installed praxo --help: $help"
 echo "ok: the installed program finds its pools and names the study directory"
 
+if [[ -n "${SOURCE_DATE_EPOCH:-}" ]]; then
+  changelog_date="$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)"
+else
+  changelog_date="$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$source_dir/packaging/changelog" | head -1)" +%Y-%m-%d)"
+fi
 pages=0
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings="$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)"
   [[ -z "$warnings" ]] || fail "$(basename "$page") renders with warnings: $warnings"
-  zcat "$page" | grep -q "@VERSION@" && fail "$(basename "$page") still has @VERSION@"
+  zcat "$page" | grep -qE "@[A-Z_]+@" && fail "$(basename "$page") still has a @NAME@ to fill in"
+  # The header carries the version and the changelog's date, not the time of the build.
+  zcat "$page" | head -1 | grep -qE "^\.TH [^ ]+ 1 \"$changelog_date\" \"praxo $version\" " ||
+    fail "$(basename "$page") header lacks date $changelog_date or version $version: $(zcat "$page" | head -1)"
   pages=$((pages + 1))
 done
 ((pages == 4)) || fail "$pages manual pages, not 4"
