@@ -57,7 +57,9 @@ echo "ok: the installed program finds its pools and names the study directory"
 if [[ -n "${SOURCE_DATE_EPOCH:-}" ]]; then
   changelog_date="$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)"
 else
-  changelog_date="$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$source_dir/packaging/changelog" | head -1)" +%Y-%m-%d)"
+  # The calendar day written in the top entry, in its own time zone.
+  day="$(sed -nE 's/^ -- .*>  [A-Z][a-z]{2}, ([0-9]+ [A-Z][a-z]{2} [0-9]{4}) .*/\1/p' "$source_dir/packaging/changelog" | head -1)"
+  changelog_date="$(date -u -d "$day" +%Y-%m-%d)"
 fi
 pages=0
 for page in "$root"/usr/share/man/man1/*.1.gz; do
