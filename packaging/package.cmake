@@ -115,8 +115,6 @@ printed to PDF.
 
 The current question pools come with it, ready to study. The tools that
 import a newly released pool from its PDF are in praxo-tools.")
-# Printed tests are set in DejaVu Sans Mono, which praxo-print loads from its file.
-set(CPACK_DEBIAN_PRAXO_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PRAXO-TOOLS_PACKAGE_NAME praxo-tools)
 set(CPACK_DEBIAN_PRAXO-TOOLS_DESCRIPTION
     "pool importer and picture tool for the praxo exam drill program

@@ -43,7 +43,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for dep in libc6 libstdc++6 libsixel1 libpng16; do
   [[ "$depends" == *"$dep"* ]] || fail "praxo Depends lacks $dep: $depends"
 done
-for dep in poppler tesseract praxo-tools; do
+# praxo-print writes its PDF itself, in the PDF readers' standard fonts.
+for dep in poppler tesseract praxo-tools cairo fontconfig freetype fonts-; do
   [[ "$depends" != *"$dep"* ]] || fail "praxo Depends has $dep: $depends"
 done
 echo "ok: $(basename "$deb"), Depends: $depends"
