@@ -5,11 +5,14 @@
 #include <zlib.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 #include "platform/files.h"
@@ -306,8 +309,9 @@ bool drawOddCharacter(PageContent& page, char32_t c, double x, double top) {
 }
 
 // A run of text on the 10 cpi grid: Courier's glyphs in one string where they follow one
-// another, every other character in its own cell, a Symbol glyph centred there and narrowed
-// where it is wider than the cell. A character neither font has prints as "?".
+// another; any other character in its own cell, a Symbol glyph centred there and narrowed
+// where it is wider than the cell. A character neither font has nor drawOddCharacter draws
+// prints as "?".
 void drawText(PageContent& page, const PrintedText& t) {
     const double baseline = t.top + BASELINE;
     std::string courier;
