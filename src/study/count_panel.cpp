@@ -1,26 +1,17 @@
 #include "study/count_panel.h"
 
+#include "study/study.h"
 #include "study/study_internal.h"
 
 namespace praxo {
 
 using namespace study_detail;
 
-void drawNamePanel(StudyLayer& p, std::string_view name) {
-    // Eight characters fit between the panel's corners; a longer name (a session file
-    // renamed by hand) is cut there.
-    name = name.substr(0, 8);
-    const int fill = 8 - static_cast<int>(name.size());
-    printAtUtf8(p, 23, 67, "╚═╡");
-    p.screen.print(name);
-    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
-}
-
 void drawCountPanel(StudyLayer& p, std::string_view name, const std::vector<PanelCount>& counts) {
     setColor(p, p.colors.window);
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
     for (int row = 3; row <= 22; ++row) printAtUtf8(p, row, 67, "║" + std::string(11, ' ') + "║");
-    drawNamePanel(p, name);
+    drawNamePanel(p, std::string(name.substr(0, 8)));
     int row = 4;
     for (const PanelCount& count : counts) {
         if (row + 1 > 22) break;

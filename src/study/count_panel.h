@@ -1,6 +1,6 @@
 #pragma once
 // The side panel of a question screen that counts instead of charting bars (the review of
-// due questions, the practice exam): labelled numbers and a name in the name panel.
+// due questions): labelled numbers and a name in the name panel.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +14,9 @@ struct PanelCount {
     long value = 0;
 };
 
-// The panel's bottom line at row 23, column 67: "╚═╡", `name`, "╞", "═" for the rest of
-// its 8 columns, "╝". The session's panel and the counting panels share it.
-void drawNamePanel(StudyLayer& p, std::string_view name);
-
-// Columns 67 to 79, rows 2 to 23, in the Window pair: the box, and each count's label with
-// its value right-aligned below it (Highlite), three rows apart from row 4; at most 6 counts.
+// Columns 67 to 79, rows 2 to 23, in the Window pair: the box, `name` in the name panel
+// (drawNamePanel), and each count's label with its value right-aligned below it
+// (Highlite), three rows apart from row 4; at most 6 counts.
 void drawCountPanel(StudyLayer& p, std::string_view name, const std::vector<PanelCount>& counts);
 
 }  // namespace praxo

@@ -1,7 +1,7 @@
 // The question screen: question text with its prompt, the side panel, the three bars.
+#include <algorithm>
 #include <string>
 
-#include "study/count_panel.h"
 #include "study/study.h"
 #include "study/study_internal.h"
 
@@ -62,11 +62,20 @@ void drawSidePanel(StudyLayer& p) {
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
 
     const std::string& file = p.session.sessionFileName;
-    drawNamePanel(p, file.substr(0, file.find('.')));
+    // Eight characters fit between the panel's corners; a longer name (a file renamed by
+    // hand) is cut there.
+    drawNamePanel(p, file.substr(0, std::min(file.find('.'), std::size_t{8})));
 
     vertical(p, 4, 69, "% ATTEMPTTED");  // twelve rows, as the panel has always read
     vertical(p, 4, 72, "% CORRECT FIRST TRY");
     vertical(p, 4, 75, "% TOTAL CORRECT");
+}
+
+void drawNamePanel(StudyLayer& p, const std::string& name) {
+    const int fill = 8 - static_cast<int>(name.size());
+    printAtUtf8(p, 23, 67, "╚═╡");
+    p.screen.print(name);
+    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
 }
 
 void drawProgressBars(StudyLayer& p) {

@@ -54,6 +54,8 @@ void loadSession(StudyLayer& p);
 
 void drawQuestion(StudyLayer& p);
 void drawSidePanel(StudyLayer& p);
+// Row 23 of the side panel: "╚═╡", `name` (at most 8 characters), "╞", "═" to fill, "╝".
+void drawNamePanel(StudyLayer& p, const std::string& name);
 void drawProgressBars(StudyLayer& p);
 
 // ---- Answer feedback --------------------------------------------------------------
