@@ -8,6 +8,7 @@
 #include "app/study_directory.h"
 #include "core/failure_guard.h"
 #include "pool/picture.h"
+#include "study/exam.h"
 #include "study/study.h"
 #include "text/rounding.h"
 #include "ui/draw.h"
@@ -59,8 +60,9 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 4, "T", "      Try a Sample Test");
         setMenuRow(p, 5, "S", "      Study a Specific Area");
         setMenuRow(p, 6, "W", "      Prepare a Written Test");
-        setMenuRow(p, 7, "U", "      Utilities");
-        setMenuRow(p, 8, "Q", "      Quit Program");
+        setMenuRow(p, 7, "X", "      Exam Day Practice");
+        setMenuRow(p, 8, "U", "      Utilities");
+        setMenuRow(p, 9, "Q", "      Quit Program");
         clearFramed(p);
         const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53);
         p.failureSite = SITE_OTHER;
@@ -87,6 +89,9 @@ void showEntryMenu(Program& p) {
             startWrittenTest(p);
             nameNewSession(p);
             return;
+        } else if (key == "X") {
+            // Back to the entry screen afterwards; the exam needs no session.
+            runExamDay(p);
         } else if (key == "U") {
             showUtilities(p);
         } else if (key == "Q") {

@@ -61,15 +61,18 @@ void drawSidePanel(StudyLayer& p) {
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
 
     const std::string& file = p.session.sessionFileName;
-    std::string name = file.substr(0, file.find('.'));
-    const int fill = 8 - static_cast<int>(name.size());
-    printAtUtf8(p, 23, 67, "╚═╡");
-    p.screen.print(name);
-    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
+    drawNamePanel(p, file.substr(0, file.find('.')));
 
     vertical(p, 4, 69, "% ATTEMPTTED");  // twelve rows, as the panel has always read
     vertical(p, 4, 72, "% CORRECT FIRST TRY");
     vertical(p, 4, 75, "% TOTAL CORRECT");
+}
+
+void drawNamePanel(StudyLayer& p, const std::string& name) {
+    const int fill = 8 - static_cast<int>(name.size());
+    printAtUtf8(p, 23, 67, "╚═╡");
+    p.screen.print(name);
+    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
 }
 
 void drawProgressBars(StudyLayer& p) {

@@ -2,7 +2,9 @@
 // The study engine: session state and file, question loop, question screen, answer
 // feedback, question selection, summary with exit options, detailed score chart.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "study/study_layer.h"
 
@@ -52,12 +54,17 @@ void loadSession(StudyLayer& p);
 
 void drawQuestion(StudyLayer& p);
 void drawSidePanel(StudyLayer& p);
+// Row 23 of the side panel: "╚═╡", `name` (at most 8 characters), "╞", "═" to fill, "╝".
+void drawNamePanel(StudyLayer& p, const std::string& name);
 void drawProgressBars(StudyLayer& p);
 
 // ---- Answer feedback --------------------------------------------------------------
 
 void recordAnswer(StudyLayer& p, bool correct);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
+// Rewrites the lines of choice `letter` ("A" to "D") of the question text in the colours
+// given: from its "X-" line to the next choice's line or a line of ten leading blanks.
+void highlightChoice(StudyLayer& p, const std::string& letter, int foreground, int background);
 
 // ---- Question selection -----------------------------------------------------------
 
@@ -66,6 +73,14 @@ void highlightCorrectAnswer(StudyLayer& p, int backColour);
 // a question of a group already answered in this test is refused. An area of 0 stops
 // the program with "Error in  q Invalid Segment type".
 bool checkTestArea(StudyLayer& p, int candidate);
+
+// One question of a test's draw in `area`: a group that no used question belongs to
+// (`used(q)`), drawn uniformly, then one of its questions of the area, uniformly. A
+// question without a group is a group of its own. 0 when the area has no open group.
+int drawFromOpenGroup(StudyLayer& p, int area, const std::function<bool(int)>& used);
+// A whole examination drawn that way: areas in order, each its quota of questions, or
+// one for each group it has when it has fewer. Uses the pool's quotas as loaded.
+std::vector<int> drawExamQuestions(StudyLayer& p);
 
 void selectNextQuestion(StudyLayer& p);
 // The draw weight of an area before the weights are scaled to sum to about 100
