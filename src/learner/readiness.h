@@ -1,0 +1,55 @@
+#pragma once
+// How ready the learner is for the examination: the chance of each question being
+// answered right now, and the exact probability of passing a test drawn now.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "learner/memory_model.h"
+
+namespace praxo {
+
+struct PoolQuestion {
+    std::string key;
+    int area = 0;       // 1 to 9
+    std::string group;  // "" when the pool has none
+};
+
+// What a test of a pool draws from: its questions and each area's quota ([1..9]).
+struct PoolShape {
+    std::vector<PoolQuestion> questions;
+    std::array<int, 10> quota{};
+};
+
+// ceil(74 %) of the test length: 26 of 35, 37 of 50.
+int passMarkFor(int testLength);
+// The questions a test of this pool asks: per area its quota, at most its groups (or its
+// questions in a pool without groups).
+int testLengthOf(const PoolShape& shape);
+
+// The probability that the learner answers question `questionIndex` right now.
+double answerProbability(const PoolShape& shape, const LearnerModel& model, std::size_t questionIndex, double nowUtc);
+
+struct AreaReadiness {
+    int questions = 0, seen = 0, firstTried = 0, firstRight = 0, testQuestions = 0;
+    double chance = 0;        // expected share right of the area's test questions
+    double expectedLost = 0;  // testQuestions x (1 - mean p)
+};
+
+struct Readiness {
+    int seen = 0, total = 0, mastered = 0, missedNotPutRight = 0;
+    std::array<AreaReadiness, 10> areas{};  // [1..9]
+    int testLength = 0, passMark = 0;
+    double passProbability = 0;
+    int studyNextArea = 0;  // the area with the most expected lost questions; 0 none
+    bool anyHistory = false;
+};
+
+Readiness computeReadiness(const PoolShape& shape, const LearnerModel& model, double nowUtc);
+
+// The exact distribution of the number of right answers when `k` of the Bernoulli
+// probabilities `p` are drawn uniformly without replacement ([j] = P(j right), size k + 1).
+std::vector<double> uniformSubsetScoreDistribution(const std::vector<double>& p, int k);
+
+}  // namespace praxo
