@@ -35,6 +35,7 @@ std::string upper(std::string key) {
 void drawExamTitle(StudyLayer& p, const std::string& counter) {
     setColor(p, p.colors.basic);
     printAtUtf8(p, 1, 17, TITLE_MARK);
+    printAt(p, 1, 37, repeatText(cp437("═"), 28));  // an earlier, longer counter
     const std::string text = cp437("╡") + counter + cp437("╞");
     printAt(p, 1, 65 - static_cast<int>(text.size()), text);
 }
@@ -185,7 +186,7 @@ void drawAnswerScreen(StudyLayer& p, const ExamPaper& paper, const std::string& 
     showMessage(p, message);
 
     // The answered ones as "■", the others as "·", ten to a row.
-    std::vector<std::string> panel{" Answered", "   " + rightIn(paper.answered(), 3), "",
+    std::vector<std::string> panel{" Answered",   "   " + rightIn(paper.answered(), 3),   "",
                                    " Unanswered", "   " + rightIn(paper.unanswered(), 3), ""};
     std::string row = " ";
     for (std::size_t i = 0; i < paper.items.size(); ++i) {
@@ -203,8 +204,11 @@ void showExamHelp(StudyLayer& p, const std::string& fileName) {
     clearFramedScreen(p);
     const char* const lines[] = {
         "A, B, C or D    chooses the answer, or changes it; it stays marked",
-        "Enter or " "\x1a" "      the next question",
-        "\x1b" "               the question before",
+        "Enter or "
+        "\x1a"
+        "      the next question",
+        "\x1b"
+        "               the question before",
         "U               the first question not answered yet",
         "F               the figure of the question (+ and - zoom)",
         "L               the calculator",
@@ -274,7 +278,12 @@ void answerExam(StudyLayer& p, ExamPaper& paper, ExamFiles& files) {
                                " unanswered - finish the exam? (Y/N)");
             if (askYesNo(p).value_or(false)) return;
         } else {
-            message = "A-D to answer, Enter or " "\x1a" " next, " "\x1b" " back, U unanswered, H for Help, Q finish";
+            message =
+                "A-D answer, Enter or "
+                "\x1a"
+                " next, "
+                "\x1b"
+                " back, U unanswered, H Help, Q finish";
         }
     }
 }
@@ -322,7 +331,7 @@ void drawResult(StudyLayer& p, const ExamScore& score) {
         const int asked = score.areaAsked[static_cast<std::size_t>(a)];
         if (asked == 0) continue;
         printAt(p, row, 5, p.pool.index.areas[a].line.substr(0, 54));
-        printAt(p, row, 61, rightIn(score.areaRight[static_cast<std::size_t>(a)], 3) + " of " + rightIn(asked, 3));
+        printAt(p, row, 62, rightIn(score.areaRight[static_cast<std::size_t>(a)], 2) + " of " + rightIn(asked, 2));
         ++row;
     }
     const int misses = static_cast<int>(score.misses.size());
@@ -332,7 +341,9 @@ void drawResult(StudyLayer& p, const ExamScore& score) {
     } else {
         printAt(p, 18, 5,
                 std::to_string(misses) + (misses == 1 ? " question" : " questions") +
-                    " missed: Enter, PgDn or " "\x1a" " shows the first, one after another.");
+                    " missed: Enter, PgDn or "
+                    "\x1a"
+                    " shows the first, one after another.");
     }
     printAt(p, 19, 5, "Q or Esc goes back to the entry screen.");
     drawKeyLine(p, misses == 0 ? "Q/Esc Entry Screen" : "Enter/PgDn/→ First Miss - Q/Esc Entry Screen");
@@ -372,11 +383,10 @@ void drawMiss(StudyLayer& p, const ExamPaper& paper, const ExamScore& score, int
     setColor(p, p.colors.basic);
     printAt(p, 23, 2, std::string(63, ' '));
     setColor(p, p.colors.highlite);
-    const std::string missLine = "Miss " + std::to_string(miss + 1) + " of " + std::to_string(score.misses.size()) +
-                                 ": " +
-                                 (item.given == EXAM_UNANSWERED ? std::string("not answered")
-                                                                : "your answer " + std::string(1, item.given)) +
-                                 ", the correct answer " + q.correctAnswer;
+    const std::string missLine =
+        "Miss " + std::to_string(miss + 1) + " of " + std::to_string(score.misses.size()) + ": " +
+        (item.given == EXAM_UNANSWERED ? std::string("not answered") : "your answer " + std::string(1, item.given)) +
+        ", the correct answer " + q.correctAnswer;
     printAt(p, 23, 3, missLine);
 
     if (explanationOnly) {
@@ -400,8 +410,8 @@ void drawMiss(StudyLayer& p, const ExamPaper& paper, const ExamScore& score, int
     showMessage(p, fits ? "" : explanationOnly ? "E shows the question again" : "E shows the explanation");
     drawExamPanel(p, {" Score", "  " + rightIn(score.right, 2) + " of " + rightIn(score.total, 2), "", " Passing",
                       "  " + rightIn(score.passMark, 2) + " of " + rightIn(score.total, 2), "",
-                      score.passed ? " PASS" : " not yet", "", " Misses", "   " + rightIn(miss + 1, 2) + " of " +
-                      rightIn(static_cast<int>(score.misses.size()), 2)});
+                      score.passed ? " PASS" : " not yet", "", " Misses",
+                      "   " + rightIn(miss + 1, 2) + " of " + rightIn(static_cast<int>(score.misses.size()), 2)});
 }
 
 // Page 0 is the result, page k the k-th miss; returns when the learner leaves.

@@ -92,7 +92,8 @@ ExamFileRead parseExamFile(std::string_view text, const std::vector<std::string>
         if (w.size() != 3 || w[2].size() != 1) return {std::nullopt, where + " is damaged"};
         const auto q = wholeNumber(w[0]);
         const char given = w[2][0];
-        if (!q || given != EXAM_UNANSWERED && (given < 'A' || given > 'D')) return {std::nullopt, where + " is damaged"};
+        if (!q || (given != EXAM_UNANSWERED && (given < 'A' || given > 'D')))
+            return {std::nullopt, where + " is damaged"};
         if (*q < 1 || *q > poolSize || keys[static_cast<std::size_t>(*q)] != w[1])
             return {std::nullopt, "question " + std::string(w[1]) + " is not in the pool as it was"};
         for (const ExamItem& earlier : paper.items)

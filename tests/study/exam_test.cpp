@@ -45,7 +45,7 @@ TEST(ExamDraw, ShippedPoolsGiveOneQuestionPerGroupAndEveryAreaItsQuota) {
         std::map<int, std::set<std::string>> groupsOfArea;
         for (int q = 1; q <= index.questionCount; ++q)
             groupsOfArea[index.entries[q].area].insert(index.entries[q].group.empty() ? "#" + std::to_string(q)
-                                                                                       : index.entries[q].group);
+                                                                                      : index.entries[q].group);
         for (const auto& values : {std::vector<double>{0.5}, {0.0, 0.999}, {0.13, 0.71, 0.42, 0.97, 0.05}}) {
             fp.fake.random.values = values;
             fp.fake.random.nextIndex = 0;
@@ -169,7 +169,7 @@ TEST(ExamScore, PassMarkBoundaryAndTheWordsOfTheResult) {
 }
 
 TEST(ExamScore, UnansweredCountsWrongAndTheMissesAreExactlyTheWrongOnes) {
-    ScoredPaper s(35, 24, 3);  // 24 right, 3 wrong, 8 unanswered
+    ScoredPaper s(35, 24, 3);       // 24 right, 3 wrong, 8 unanswered
     s.paper.items[30].given = 'A';  // one of the unanswered answered right after all
     const ExamScore score = scoreExam(s.paper, s.index);
     EXPECT_EQ(score.right, 25);
@@ -219,6 +219,7 @@ struct ExamProgram : SnapshotProgram {
         return parseExamFile(file("TEST.exm"), keys).paper;
     }
     char key(int q) { return program.pool.index.entries[q].correctAnswer[0]; }
+    const TextScreen& lastSeen() const { return keyboard.seen.back().screen; }
     // The screen at the last key wait whose title bar held `text`.
     const TextScreen* lastWith(int row, const std::string& text) const {
         for (auto it = keyboard.seen.rbegin(); it != keyboard.seen.rend(); ++it)
@@ -287,11 +288,12 @@ TEST(ExamDay, FinishedExamIsScoredRecordedAndEveryMissReviewed) {
     const TextScreen* result = ep.lastWith(3, "You answered");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(3, 5, 38), "You answered 1 of 9 correctly (11 %)  ");
-    EXPECT_EQ(result->text(4, 5, 42), "Passing is 7 of 9: you would not pass yet");
+    EXPECT_EQ(result->text(4, 5, 41), "Passing is 7 of 9: you would not pass yet");
     // Per area: the first area right, every other one missed.
     EXPECT_EQ(result->text(7, 5, 25), "T1A Rules and regulations");
-    EXPECT_EQ(result->text(7, 61, 8), "  1 of  ");
-    EXPECT_EQ(result->text(8, 61, 10), "  0 of   1");
+    EXPECT_EQ(result->text(7, 62, 8), " 1 of  1");
+    EXPECT_EQ(result->text(8, 62, 8), " 0 of  1");
+    EXPECT_NE(result->row(1).find("═╡Result╞═"), std::string::npos) << result->row(1);
     EXPECT_EQ(result->text(18, 5, 19), "8 questions missed:");
 
     // Every miss once, in exam order, with its letters; the review stops at the last.
@@ -303,9 +305,9 @@ TEST(ExamDay, FinishedExamIsScoredRecordedAndEveryMissReviewed) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 8; ++i) {
         const int q = drawn[static_cast<std::size_t>(i)];
-        std::string line = "Miss " + std::to_string(i) + " of 8: " +
-                           (i <= 6 ? "your answer " + wrong(q) : std::string("not answered")) + ", the correct answer " +
-                           std::string(1, ep.key(q));
+        std::string line = "Miss " + std::to_string(i) +
+                           " of 8: " + (i <= 6 ? "your answer " + wrong(q) : std::string("not answered")) +
+                           ", the correct answer " + std::string(1, ep.key(q));
         expected.push_back(line + std::string(50 - line.size(), ' '));
     }
     expected.push_back(expected[6]);  // PgUp from the last
@@ -344,13 +346,14 @@ TEST(ExamDay, InterruptedExamIsOfferedAndContinuedWhereItStood) {
     EXPECT_FALSE(first.run({"a", ENTER, "b", ENTER}));  // the program ends at question 3
 
     ExamProgram second(first.platform.currentDirectory);
-    std::vector<std::string> keys{"y"};
-    for (int i = 2; i < 9; ++i) keys.insert(keys.end(), {std::string(1, second.key(drawn[static_cast<std::size_t>(i)])), ENTER});
+    std::vector<std::string> keys{"y", ENTER};
+    for (int i = 2; i < 9; ++i)
+        keys.insert(keys.end(), {std::string(1, second.key(drawn[static_cast<std::size_t>(i)])), ENTER});
     keys.push_back("q");  // all answered: no question asked
     keys.push_back("q");  // leave the result
     ASSERT_TRUE(second.run(keys));
     const TextScreen& offer = second.keyboard.seen.front().screen;
-    EXPECT_EQ(offer.text(12, 5, 69), "Continue the exam you started on 2026-12-21 (2 of 9 answered)? (Y/N)");
+    EXPECT_EQ(offer.text(12, 5, 68), "Continue the exam you started on 2026-12-21 (2 of 9 answered)? (Y/N)");
     EXPECT_NE(second.keyboard.seen[1].screen.row(1).find("Question 2 of 9"), std::string::npos)
         << "continued at the question of the last answer";
     EXPECT_FALSE(second.lastWith(24, "unanswered - finish")) << "nothing left unanswered: Q finishes at once";
