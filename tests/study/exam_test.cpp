@@ -339,6 +339,33 @@ TEST(ExamDay, FinishedExamIsScoredRecordedAndEveryMissReviewed) {
     EXPECT_FALSE(std::filesystem::exists(ep.platform.currentDirectory / "TEST.exm"));
 }
 
+TEST(ExamDay, ReviewShowsTheExplanationUnderTheQuestionOrOnItsOwnWhenBothDoNotFit) {
+    Pool pool;
+    pool.quotas = {2, 0, 0, 0, 0, 0, 0, 0, 0};
+    pool.add(1, "B").explanation = 1;
+    pool.add(1, "B").explanation = 2;
+    pool.explanations.push_back(record({"Short: two is right.", ""}));
+    std::vector<std::string> longer;
+    for (int k = 1; k <= 15; ++k) longer.push_back("Line " + std::to_string(k) + " of the long explanation.");
+    pool.explanations.push_back(record(longer));
+    TempDir dir;
+    pool.write(dir);
+    ExamProgram ep(dir.path());
+    // Both answered A (wrong), finished, then the two misses in pool order of the draw.
+    ASSERT_TRUE(ep.run({"a", ENTER, "a", "q", ENTER, "e", ENTER, "e", "e", "q"}));
+    const TextScreen* shortOne = ep.lastWith(9, "Short: two is right.");
+    ASSERT_NE(shortOne, nullptr) << "the short explanation below the question's seven lines";
+    EXPECT_EQ(shortOne->text(9, 3, 20), "Short: two is right.");
+    EXPECT_NE(shortOne->row(25).find("Q/Esc Leave"), std::string::npos);
+    const TextScreen* longOne = ep.lastWith(24, "E shows the explanation");
+    ASSERT_NE(longOne, nullptr);
+    EXPECT_EQ(longOne->row(9).find("Line 1 of"), std::string::npos) << "not under the question";
+    const TextScreen* alone = ep.lastWith(24, "E shows the question again");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->text(2, 3, 30), "Line 1 of the long explanation");
+    EXPECT_EQ(alone->text(16, 3, 31), "Line 15 of the long explanation");
+}
+
 TEST(ExamDay, InterruptedExamIsOfferedAndContinuedWhereItStood) {
     ExamProgram first;
     const std::vector<int> drawn = drawExamQuestions(first.program);
