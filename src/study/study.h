@@ -60,7 +60,10 @@ void drawProgressBars(StudyLayer& p);
 
 // ---- Answer feedback --------------------------------------------------------------
 
-void recordAnswer(StudyLayer& p, bool correct);
+// The feedback on an answer: the retry rule, the session saved, the verdict shown. An answer
+// the learner gave (`given`, "A" to "D"; not the written test's automatic one) goes into the
+// pool's answer history first; without `given` nothing is recorded.
+void recordAnswer(StudyLayer& p, bool correct, char given = 0);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
 // Rewrites the lines of choice `letter` ("A" to "D") of the question text in the colours
 // given: from its "X-" line to the next choice's line or a line of ten leading blanks.
@@ -91,11 +94,8 @@ void selectSpecificArea(StudyLayer& p);
 
 // ---- Summary, exit options, detailed score ----------------------------------------
 
-// The examinations pass at 74 %: the mark is the smallest whole number of first-try
-// answers at or above that share of the test (26 of 35, 37 of 50).
-constexpr int PASS_PERCENT = 74;
-int passMark(int testQuestions);
-// "Passing is 26 of 35: you would PASS" or "... you would not pass yet".
+// "Passing is 26 of 35: you would PASS" or "... you would not pass yet" (the mark from
+// passMarkFor, learner/readiness.h).
 std::string passVerdict(int testQuestions, int firstTryCorrect);
 
 // The comprehension estimate of the summary (calls computeAreaTallies).
