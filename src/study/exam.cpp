@@ -461,7 +461,7 @@ void runExamDay(StudyLayer& p) {
     }
 
     std::vector<std::string> keys(1);  // keys[q] for pool question q
-    for (const PoolQuestion& question : poolShapeOf(p).questions) keys.push_back(question.key);
+    for (const PoolQuestion& question : loadedPoolShape(p).questions) keys.push_back(question.key);
 
     std::optional<ExamPaper> paper = paperToWorkOn(p, files, keys);
     if (!paper) return;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "learner/readiness.h"
 #include "study/exam.h"
 #include "study/study.h"
 #include "text/rounding.h"
@@ -119,7 +120,7 @@ ExamScore scoreExam(const ExamPaper& paper, const PoolIndex& index) {
             score.misses.push_back(static_cast<int>(i));
         }
     }
-    score.passMark = passMark(score.total);
+    score.passMark = passMarkFor(score.total);
     score.passed = score.total > 0 && score.right >= score.passMark;
     score.percent =
         score.total == 0 ? 0 : static_cast<int>(roundHalfEven(100.0 * score.right / static_cast<double>(score.total)));
