@@ -62,8 +62,6 @@ void drawExamPanel(StudyLayer& p, const std::vector<std::string>& lines) {
     drawNamePanel(p, "EXAM");
 }
 
-std::string rightIn(int value, int width) { return rightAligned(value, width); }
-
 // The message row inside the divider above the bottom border.
 void showMessage(StudyLayer& p, const std::string& message) {
     setColor(p, p.colors.basic);
@@ -86,22 +84,18 @@ struct ExamFiles {
     std::optional<ExamFileRead> read(const std::vector<std::string>& keys) {
         const std::optional<std::filesystem::path> path = findFile(dir(), name);
         if (!path) return std::nullopt;
+        name = path->filename().string();  // the file as it is spelt, to be replaced and removed
         try {
             return parseExamFile(readFileAt(*path, 1 << 20), keys);
         } catch (const Failure& f) {
             return ExamFileRead{std::nullopt, describeFileFailure(f)};
         }
     }
-    // Replaces the file at once; a write-protect wait redraws the screen with `redraw`.
-    template <typename Redraw>
-    void save(const ExamPaper& paper, Redraw redraw) {
-        int attempts = 0;
+    // Replaces the file at once. The caller draws its screen again afterwards, also
+    // after a write-protect wait of the failure handler.
+    void save(const ExamPaper& paper) {
         const std::string text = examFileText(paper);
-        runStep(p, SITE_OTHER, [&] {
-            ++attempts;
-            writeFileAtomically(dir(), name, text);
-        });
-        if (attempts > 1) redraw();
+        runStep(p, SITE_OTHER, [&] { writeFileAtomically(dir(), name, text); });
     }
     void remove() {
         runStep(p, SITE_OTHER, [&] {
@@ -186,8 +180,8 @@ void drawAnswerScreen(StudyLayer& p, const ExamPaper& paper, const std::string& 
     showMessage(p, message);
 
     // The answered ones as "■", the others as "·", ten to a row.
-    std::vector<std::string> panel{" Answered",   "   " + rightIn(paper.answered(), 3),   "",
-                                   " Unanswered", "   " + rightIn(paper.unanswered(), 3), ""};
+    std::vector<std::string> panel{" Answered",   "   " + rightAligned(paper.answered(), 3),   "",
+                                   " Unanswered", "   " + rightAligned(paper.unanswered(), 3), ""};
     std::string row = " ";
     for (std::size_t i = 0; i < paper.items.size(); ++i) {
         row += paper.items[i].given != EXAM_UNANSWERED ? cp437("■") : cp437("·");
@@ -246,7 +240,7 @@ void answerExam(StudyLayer& p, ExamPaper& paper, ExamFiles& files) {
             ExamItem& chosen = paper.items[static_cast<std::size_t>(paper.position)];
             if (chosen.given != key[0]) {
                 chosen.given = key[0];
-                files.save(paper, [] {});
+                files.save(paper);
             }
         } else if (key == keys::ENTER || key == keys::RIGHT) {
             if (paper.position < last)
@@ -331,7 +325,8 @@ void drawResult(StudyLayer& p, const ExamScore& score) {
         const int asked = score.areaAsked[static_cast<std::size_t>(a)];
         if (asked == 0) continue;
         printAt(p, row, 5, p.pool.index.areas[a].line.substr(0, 54));
-        printAt(p, row, 62, rightIn(score.areaRight[static_cast<std::size_t>(a)], 2) + " of " + rightIn(asked, 2));
+        printAt(p, row, 62,
+                rightAligned(score.areaRight[static_cast<std::size_t>(a)], 2) + " of " + rightAligned(asked, 2));
         ++row;
     }
     const int misses = static_cast<int>(score.misses.size());
@@ -408,10 +403,11 @@ void drawMiss(StudyLayer& p, const ExamPaper& paper, const ExamScore& score, int
         }
     }
     showMessage(p, fits ? "" : explanationOnly ? "E shows the question again" : "E shows the explanation");
-    drawExamPanel(p, {" Score", "  " + rightIn(score.right, 2) + " of " + rightIn(score.total, 2), "", " Passing",
-                      "  " + rightIn(score.passMark, 2) + " of " + rightIn(score.total, 2), "",
-                      score.passed ? " PASS" : " not yet", "", " Misses",
-                      "   " + rightIn(miss + 1, 2) + " of " + rightIn(static_cast<int>(score.misses.size()), 2)});
+    drawExamPanel(
+        p, {" Score", "  " + rightAligned(score.right, 2) + " of " + rightAligned(score.total, 2), "", " Passing",
+            "  " + rightAligned(score.passMark, 2) + " of " + rightAligned(score.total, 2), "",
+            score.passed ? " PASS" : " not yet", "", " Misses",
+            "   " + rightAligned(miss + 1, 2) + " of " + rightAligned(static_cast<int>(score.misses.size()), 2)});
 }
 
 // Page 0 is the result, page k the k-th miss; returns when the learner leaves.
@@ -465,7 +461,7 @@ void runExamDay(StudyLayer& p) {
 
     std::optional<ExamPaper> paper = paperToWorkOn(p, files, keys);
     if (!paper) return;
-    files.save(*paper, [] {});
+    files.save(*paper);
 
     answerExam(p, *paper, files);
     const ExamScore score = scoreExam(*paper, p.pool.index);
