@@ -187,6 +187,9 @@ TEST(ExamScore, UnansweredCountsWrongAndTheMissesAreExactlyTheWrongOnes) {
 // The study pool with two questions in each area (quota 1: an exam of nine) on a
 // keyboard that keeps every screen, in UTC.
 struct ExamProgram : SnapshotProgram {
+    struct ZoneReread {
+        ~ZoneReread() { ::tzset(); }
+    } zoneReread;  // destroyed after tz below has put TZ back
     ScopedEnv tz{"TZ", "UTC0"};
     explicit ExamProgram(const std::filesystem::path& dir = {}) {
         ::tzset();
@@ -198,7 +201,6 @@ struct ExamProgram : SnapshotProgram {
         loadStudyPool(program);
         program.screen.cls();
     }
-    ~ExamProgram() { ::tzset(); }
     // Runs X until it returns (true) or the keys run out (false: the program "killed").
     bool run(const std::vector<std::string>& keys) {
         for (const std::string& k : keys) keyboard.add(k);
