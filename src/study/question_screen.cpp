@@ -1,4 +1,5 @@
 // The question screen: question text with its prompt, the side panel, the three bars.
+#include <algorithm>
 #include <string>
 
 #include "study/study.h"
@@ -61,7 +62,9 @@ void drawSidePanel(StudyLayer& p) {
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
 
     const std::string& file = p.session.sessionFileName;
-    drawNamePanel(p, file.substr(0, file.find('.')));
+    // Eight characters fit between the panel's corners; a longer name (a file renamed by
+    // hand) is cut there.
+    drawNamePanel(p, file.substr(0, std::min(file.find('.'), std::size_t{8})));
 
     vertical(p, 4, 69, "% ATTEMPTTED");  // twelve rows, as the panel has always read
     vertical(p, 4, 72, "% CORRECT FIRST TRY");

@@ -74,17 +74,20 @@ void highlightChoice(StudyLayer& p, const std::string& letter, int foreground, i
 // The test area walk of a sample or written test: true when `candidate` may be taken.
 // Moves on to the next area (at most one per call) once the current one has its quota;
 // a question of a group already answered in this test is refused. An area of 0 stops
-// the program with "Error in  q Invalid Segment type".
+// the program with "Error in  q Invalid Segment type" on the status row.
 bool checkTestArea(StudyLayer& p, int candidate);
 
 // One question of a test's draw in `area`: a group that no used question belongs to
 // (`used(q)`), drawn uniformly, then one of its questions of the area, uniformly. A
-// question without a group is a group of its own. 0 when the area has no open group.
+// question without a group is a group of its own. 0 when the area has no open group; a
+// question of area 0 stops the program as the walk does.
 int drawFromOpenGroup(StudyLayer& p, int area, const std::function<bool(int)>& used);
 // A whole examination drawn that way: areas in order, each its quota of questions, or
 // one for each group it has when it has fewer. Uses the pool's quotas as loaded.
 std::vector<int> drawExamQuestions(StudyLayer& p);
 
+// The next question of the session's mode. A test on a pool with groups draws it group by
+// group, and stops at a question of area 0 as the walk does.
 void selectNextQuestion(StudyLayer& p);
 // The draw weight of an area before the weights are scaled to sum to about 100
 // (from its tally, as computeAreaTallies left it).
