@@ -301,8 +301,8 @@ TEST(Resume, SeveralSessionFilesAreListed) {
     EXPECT_EQ(f.program.session.sessionFileName, "bob.sct");
 }
 
-// The entry screen's prompt row (box title on row 8, eight rows, the message line).
-constexpr int ENTRY_PROMPT_ROW = 18;
+// The entry screen's prompt row (box title on row 8, nine rows, the message line).
+constexpr int ENTRY_PROMPT_ROW = 19;
 
 TEST(WhereTheLearnerIs, TheEntryScreenStartsOnNewWithoutASessionAndOnResumeWithOne) {
     struct Case {
