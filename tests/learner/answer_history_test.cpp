@@ -111,7 +111,8 @@ TEST(AnswerHistory, DamagedLinesAreRefusedWithAReason) {
         "2026-12-21T10:00:00.000Z study HAM T5A03 B BB first",
         "2026-12-21T10:00:00.000Z study HAM T5A03 B B maybe",
         "2026-12-21T10:00:00.000Z study H\tM T5A03 B B first",  // a control character
-        "2026-12-21T10:00:00.000Z study HAM T5A\xc303 B B first",
+        "2026-12-21T10:00:00.000Z study HAM T5A\xc3"
+        "03 B B first",
     };
     for (const char* line : bad) {
         Answer a;
