@@ -351,10 +351,11 @@ std::string pageOperators(const PrintedPage& p) {
              num(PRINT_PAGE_HEIGHT - sheetY(0)) + " cm\n");
     page.raw(num(LINE_WEIGHT) + " w 2 J 0 g 0 G\n");  // square ends fill the joints of the box lines
     // The print line and the form's length, with the overhang of glyphs: no ink beyond it
-    // can reach into the margin.
-    page.raw(num(PRINT_LEFT_MARGIN - PRINT_INK_OVERHANG) + ' ' + num(-PRINT_INK_OVERHANG) + ' ' +
-             num(PRINT_LINE_WIDTH + 2 * PRINT_INK_OVERHANG) + ' ' + num(PRINT_PAGE_HEIGHT + 2 * PRINT_INK_OVERHANG) +
-             " re W n\n");
+    // can reach into the margin. A quarter point inside, since a reader's rasteriser may
+    // paint the pixel row that a clip's edge only touches.
+    const double edge = PRINT_INK_OVERHANG - 0.25;
+    page.raw(num(PRINT_LEFT_MARGIN - edge) + ' ' + num(-edge) + ' ' + num(PRINT_LINE_WIDTH + 2 * edge) + ' ' +
+             num(PRINT_PAGE_HEIGHT + 2 * edge) + " re W n\n");
     for (const PrintedDots& d : p.dots) page.rectangle(d.x, d.top, d.width, d.height);
     if (!p.dots.empty()) page.fill();
     for (const PrintedText& t : p.texts) drawText(page, t);
