@@ -11,6 +11,7 @@
 #include "core/failure_guard.h"
 #include "pool/picture.h"
 #include "study/review.h"
+#include "study/exam.h"
 #include "study/study.h"
 #include "text/rounding.h"
 #include "ui/draw.h"
@@ -70,15 +71,21 @@ void showTitleAndHelp(Program& p) {
 void showEntryMenu(Program& p) {
     for (;;) {
         resetMenuTable(p);
-        setMenuRow(p, 1, "R", "      Resume an Earlier Session");
-        setMenuRow(p, 2, "N", "      Start a New Session");
-        setMenuRow(p, 3, "A", "      Auto Weighted Study");
-        setMenuRow(p, 4, "T", "      Try a Sample Test");
-        setMenuRow(p, 5, "S", "      Study a Specific Area");
-        setMenuRow(p, 6, "W", "      Prepare a Written Test");
-        setMenuRow(p, 7, "D", "      Review Due Questions");
-        setMenuRow(p, 8, "U", "      Utilities");
-        setMenuRow(p, 9, "Q", "      Quit Program");
+        // The classic rows keep their letters, texts and order; the newer modes stand before
+        // the utilities.
+        static const char* const ROWS[][2] = {{"R", "      Resume an Earlier Session"},
+                                              {"N", "      Start a New Session"},
+                                              {"A", "      Auto Weighted Study"},
+                                              {"T", "      Try a Sample Test"},
+                                              {"S", "      Study a Specific Area"},
+                                              {"W", "      Prepare a Written Test"},
+                                              {"D", "      Review Due Questions"},
+                                              {"X", "      Exam Day Practice"},
+                                              {"P", "      Progress and Readiness"},
+                                              {"U", "      Utilities"},
+                                              {"Q", "      Quit Program"}};
+        int row = 0;
+        for (const auto& r : ROWS) setMenuRow(p, ++row, r[0], r[1]);
         clearFramed(p);
         printAt(p, 3, 15, openPoolLine(p));  // above the box and the shadows of the menus over it
         showDueForReview(p);
@@ -111,6 +118,9 @@ void showEntryMenu(Program& p) {
             return;
         } else if (key == "D") {
             runReview(p);
+        } else if (key == "X") {
+            // Back to the entry screen afterwards; the exam needs no session.
+            runExamDay(p);
         } else if (key == "U") {
             showUtilities(p);
         } else if (key == "Q") {

@@ -32,11 +32,15 @@ std::string readExplanation(PoolLayer& p, int e) {
 
 }  // namespace
 
+CutRecord explanationLines(PoolLayer& p, int explanationNumber) {
+    std::string record;
+    runStep(p, SITE_OTHER, [&] { record = readExplanation(p, explanationNumber); });
+    return cutRecord(record);
+}
+
 void showExplanation(PoolLayer& p) {
     TextScreen& screen = p.screen;
-    std::string record;
-    runStep(p, SITE_OTHER, [&] { record = readExplanation(p, p.pool.presented.explanationNumber); });
-    CutRecord cut = cutRecord(record);
+    const CutRecord cut = explanationLines(p, p.pool.presented.explanationNumber);
     p.pool.textLines.fill(std::string());
     for (int k = 1; k <= TEXT_LINE_COUNT; ++k) {
         if (k == cut.tooLongLine) stopProgram(p, "Line TOO LONG");

@@ -72,21 +72,23 @@ void showAnswerFeedback(StudyLayer& p, bool correct, FrameMarks marks, const std
 
 void highlightCorrectAnswer(StudyLayer& p, int backColour) {
     SiteScope site(p, SITE_CHOOSERS_AND_PRINTING);
-    const std::string& answer = p.pool.presented.correctAnswer;
-    const std::string startMark = answer + "-";
+    if (p.switches.monochromeDisplay)
+        highlightChoice(p, p.pool.presented.correctAnswer, 15, 0);
+    else
+        highlightChoice(p, p.pool.presented.correctAnswer, 15, backColour);
+}
+
+void highlightChoice(StudyLayer& p, const std::string& letter, int foreground, int background) {
+    const std::string startMark = letter + "-";
     std::string endMark = "ZZ";
-    if (answer == "A")
+    if (letter == "A")
         endMark = "B-";
-    else if (answer == "B")
+    else if (letter == "B")
         endMark = "C-";
-    else if (answer == "C")
+    else if (letter == "C")
         endMark = "D-";
 
-    if (p.switches.monochromeDisplay)
-        p.screen.color(15, 0);
-    else
-        p.screen.color(15, backColour);
-
+    p.screen.color(foreground, background);
     bool on = false;
     for (int k = 1; k <= TEXT_LINE_COUNT; ++k) {
         const std::string& line = p.pool.textLines[k];

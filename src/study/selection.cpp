@@ -1,4 +1,5 @@
 // Question selection: the walk through the pool, the weighted area draw, the area menu.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -33,40 +34,20 @@ int randomBelow(StudyLayer& p, int count) {
 
 // The next question of a test on a pool with groups, drawn as the examination draws:
 // areas in order, each its quota of groups not used yet (a group is used once one of
-// its questions is tried), the group drawn at random and then one of its questions.
-// A question without a group is a group of its own. 0 when every area is complete.
+// its questions is tried). 0 when every area is complete.
 int drawGroupedTestQuestion(StudyLayer& p) {
     PoolIndex& index = p.pool.index;
     SessionState& s = p.session;
-    const int n = index.questionCount;
     for (int a = p.pool.currentTestArea; a <= AREA_COUNT; ++a) {
         if (a != p.pool.currentTestArea) {
             p.pool.currentTestArea = static_cast<std::int16_t>(a);
             p.pool.areaBanner = walkBannerFor(index.areas[a]);
         }
         if (s.answersGiven[a] >= index.areas[a].examQuota) continue;
-        std::map<std::string, std::vector<int>> groups;
-        std::set<std::string> used;
-        for (int q = 1; q <= n; ++q) {
-            const QuestionEntry& e = index.entries[q];
-            // The walk of a pool without groups stops at such a question; so does this draw.
-            if (e.area == 0) invalidSegment(p, q);
-            const std::string key = e.group.empty() ? "#" + std::to_string(q) : e.group;
-            if (s.scoreIndicator[q] != NOT_TRIED)
-                used.insert(key);
-            else if (e.area == a)
-                groups[key].push_back(q);
-        }
-        std::vector<const std::vector<int>*> open;
-        for (const auto& [key, questions] : groups)
-            if (!used.count(key)) open.push_back(&questions);
-        if (open.empty()) {
-            // The area has no unused group left: it gives what it has given.
-            index.areas[a].examQuota = s.answersGiven[a];
-            continue;
-        }
-        const std::vector<int>& group = *open[static_cast<std::size_t>(randomBelow(p, static_cast<int>(open.size())))];
-        return group[static_cast<std::size_t>(randomBelow(p, static_cast<int>(group.size())))];
+        const int q = drawFromOpenGroup(p, a, [&](int c) { return s.scoreIndicator[c] != NOT_TRIED; });
+        if (q != 0) return q;
+        // The area has no unused group left: it gives what it has given.
+        index.areas[a].examQuota = s.answersGiven[a];
     }
     p.pool.currentTestArea = AREA_COUNT + 1;
     return 0;
@@ -79,6 +60,43 @@ void takeQuestion(StudyLayer& p, int q) {
 }
 
 }  // namespace
+
+int drawFromOpenGroup(StudyLayer& p, int area, const std::function<bool(int)>& used) {
+    const PoolIndex& index = p.pool.index;
+    std::map<std::string, std::vector<int>> groups;
+    std::set<std::string> usedGroups;
+    for (int q = 1; q <= index.questionCount; ++q) {
+        const QuestionEntry& e = index.entries[q];
+        // The walk of a pool without groups stops at such a question; so does this draw.
+        if (e.area == 0) invalidSegment(p, q);
+        const std::string key = e.group.empty() ? "#" + std::to_string(q) : e.group;
+        if (used(q))
+            usedGroups.insert(key);
+        else if (e.area == area)
+            groups[key].push_back(q);
+    }
+    std::vector<const std::vector<int>*> open;
+    for (const auto& [key, questions] : groups)
+        if (!usedGroups.count(key)) open.push_back(&questions);
+    if (open.empty()) return 0;
+    const std::vector<int>& group = *open[static_cast<std::size_t>(randomBelow(p, static_cast<int>(open.size())))];
+    return group[static_cast<std::size_t>(randomBelow(p, static_cast<int>(group.size())))];
+}
+
+std::vector<int> drawExamQuestions(StudyLayer& p) {
+    const PoolIndex& index = p.pool.index;
+    std::vector<bool> taken(static_cast<std::size_t>(index.questionCount) + 1, false);
+    std::vector<int> drawn;
+    for (int a = 1; a <= AREA_COUNT; ++a) {
+        for (int k = 0; k < index.areas[a].examQuota; ++k) {
+            const int q = drawFromOpenGroup(p, a, [&](int c) { return taken[static_cast<std::size_t>(c)]; });
+            if (q == 0) break;  // fewer groups than the quota: the area gives what it has
+            taken[static_cast<std::size_t>(q)] = true;
+            drawn.push_back(q);
+        }
+    }
+    return drawn;
+}
 
 bool checkTestArea(StudyLayer& p, int candidate) {
     PoolIndex& index = p.pool.index;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "study/study_layer.h"
 
@@ -69,6 +70,9 @@ void recordAnswer(StudyLayer& p, bool correct, char given = 0);
 // the figure or the explanation it asks for.
 void showAnswerFeedback(StudyLayer& p, bool correct, FrameMarks marks, const std::function<void()>& drawPanel);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
+// Rewrites the lines of choice `letter` ("A" to "D") of the question text in the colours
+// given: from its "X-" line to the next choice's line or a line of ten leading blanks.
+void highlightChoice(StudyLayer& p, const std::string& letter, int foreground, int background);
 
 // ---- Question selection -----------------------------------------------------------
 
@@ -77,6 +81,15 @@ void highlightCorrectAnswer(StudyLayer& p, int backColour);
 // a question of a group already answered in this test is refused. An area of 0 stops
 // the program with "Error in  q Invalid Segment type" on the status row.
 bool checkTestArea(StudyLayer& p, int candidate);
+
+// One question of a test's draw in `area`: a group that no used question belongs to
+// (`used(q)`), drawn uniformly, then one of its questions of the area, uniformly. A
+// question without a group is a group of its own. 0 when the area has no open group; a
+// question of area 0 stops the program as the walk does.
+int drawFromOpenGroup(StudyLayer& p, int area, const std::function<bool(int)>& used);
+// A whole examination drawn that way: areas in order, each its quota of questions, or
+// one for each group it has when it has fewer. Uses the pool's quotas as loaded.
+std::vector<int> drawExamQuestions(StudyLayer& p);
 
 // The next question of the session's mode. A test on a pool with groups draws it group by
 // group, and stops at a question of area 0 as the walk does.

@@ -38,6 +38,8 @@ TEST(EntryScreen, RowsAndQuit) {
                           " S -       Study a Specific Area",
                           " W -       Prepare a Written Test",
                           " D -       Review Due Questions",
+                          " X -       Exam Day Practice",
+                          " P -       Progress and Readiness",
                           " U -       Utilities",
                           " Q -       Quit Program"};
     int row = 9;
