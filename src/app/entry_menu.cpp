@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/help_screen.h"
+#include "app/progress_screen.h"
 #include "app/session_start.h"
 #include "app/settings.h"
 #include "app/study_directory.h"
@@ -59,8 +60,9 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 4, "T", "      Try a Sample Test");
         setMenuRow(p, 5, "S", "      Study a Specific Area");
         setMenuRow(p, 6, "W", "      Prepare a Written Test");
-        setMenuRow(p, 7, "U", "      Utilities");
-        setMenuRow(p, 8, "Q", "      Quit Program");
+        setMenuRow(p, 7, "P", "      Progress and Readiness");
+        setMenuRow(p, 8, "U", "      Utilities");
+        setMenuRow(p, 9, "Q", "      Quit Program");
         clearFramed(p);
         const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53);
         p.failureSite = SITE_OTHER;
@@ -87,6 +89,8 @@ void showEntryMenu(Program& p) {
             startWrittenTest(p);
             nameNewSession(p);
             return;
+        } else if (key == "P") {
+            if (showProgress(p)) return;
         } else if (key == "U") {
             showUtilities(p);
         } else if (key == "Q") {
