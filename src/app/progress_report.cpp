@@ -40,10 +40,11 @@ ProgressFacts gatherProgress(StudyLayer& p, const std::filesystem::path& history
 }
 
 std::string chanceText(double probability) {
-    const double percent = probability * 100.0;
-    if (!(percent >= 0.5)) return "<1 %";  // NaN too: no chance that can be shown
-    if (percent >= 99.5) return ">99 %";
-    return std::to_string(static_cast<int>(roundHalfEven(percent))) + " %";
+    const double percent = std::isfinite(probability) ? std::fmin(std::fmax(probability, 0.0), 1.0) * 100.0 : 0.0;
+    const int whole = static_cast<int>(roundHalfEven(percent));
+    if (whole < 1) return "<1 %";
+    if (whole > 99) return ">99 %";
+    return std::to_string(whole) + " %";
 }
 
 std::string percentText(double share) {
@@ -64,6 +65,8 @@ std::string oneDecimalText(double value) {
     std::snprintf(text, sizeof text, "%.1f", std::isfinite(value) ? value : 0.0);
     return text;
 }
+
+std::string testQuestionsText(int n) { return std::to_string(n) + (n == 1 ? " test question" : " test questions"); }
 
 LocalDay nextLocalDay(const LocalDay& day) { return localDay(day.endUtc + 3600.0); }
 
@@ -103,7 +106,7 @@ std::string progressText(const ProgressFacts& f) {
     if (r.studyNextArea >= 1 && r.studyNextArea <= AREA_COUNT) {
         const AreaReadiness& area = r.areas[static_cast<std::size_t>(r.studyNextArea)];
         line("Study next: " + cp437ToUtf8(f.areaLines[r.studyNextArea]) + " (" + oneDecimalText(area.expectedLost) +
-             " of " + std::to_string(area.testQuestions) + " test questions expected lost)");
+             " of " + testQuestionsText(area.testQuestions) + " expected lost)");
     }
     line(std::to_string(f.dueNextDays[0]) + questionsWord(f.dueNextDays[0]) + " due for review today");
     LocalDay day = localDay(f.nowUtc);

@@ -42,6 +42,8 @@ std::string percentText(double share);
 
 // "2.3": one decimal, for expected counts.
 std::string oneDecimalText(double value);
+// "1 test question", "4 test questions"
+std::string testQuestionsText(int n);
 // The calendar day after `day` (days of 23 or 25 hours included).
 LocalDay nextLocalDay(const LocalDay& day);
 // "32 of 35 (91 %) on 2026-12-19, passed"

@@ -103,7 +103,7 @@ void drawNumbersPage(Program& p, const ProgressFacts& f) {
                : std::string("- no answers yet"));
 
     w.text(8, 3, "Area");
-    w.text(8, 30, "Seen");
+    w.text(8, 31, "Seen");
     w.text(8, 36, "1st try");
     w.text(8, 44, "Chance");
     w.text(8, BAR_COLUMN, "0 %");
@@ -113,7 +113,7 @@ void drawNumbersPage(Program& p, const ProgressFacts& f) {
     for (int a = 1; a <= AREA_COUNT; ++a) {
         const AreaReadiness& area = r.areas[static_cast<std::size_t>(a)];
         const int row = 8 + a;
-        w.text(row, 3, fitted(f.areaLines[a], 24));
+        w.text(row, 3, fitted(f.areaLines[a], 25));
         if (area.questions == 0) continue;
         w.figure(row, 28, rightAligned(std::to_string(area.seen) + "/" + std::to_string(area.questions), 7));
         w.figure(row, 37,
@@ -129,8 +129,8 @@ void drawNumbersPage(Program& p, const ProgressFacts& f) {
         w.text(19, 3, "Study next:");
         w.figure(19, 15, f.areaLines[r.studyNextArea].substr(0, 62));
         w.text(20, 15,
-               "about " + oneDecimalText(area.expectedLost) + " of its " + std::to_string(area.testQuestions) +
-                   " test questions lost - S studies it");
+               "about " + oneDecimalText(area.expectedLost) + " of its " + testQuestionsText(area.testQuestions) +
+                   " lost - S studies it");
     } else {
         w.text(19, 3, "Study next: no area of this pool is in the test");
     }

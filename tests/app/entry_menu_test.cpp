@@ -34,6 +34,7 @@ TEST(EntryScreen, RowsAndQuit) {
                           " T -       Try a Sample Test",
                           " S -       Study a Specific Area",
                           " W -       Prepare a Written Test",
+                          " P -       Progress and Readiness",
                           " U -       Utilities",
                           " Q -       Quit Program"};
     int row = 9;
