@@ -28,7 +28,13 @@ int passMarkFor(int testLength);
 // questions in a pool without groups).
 int testLengthOf(const PoolShape& shape);
 
-// The probability that the learner answers question `questionIndex` right now.
+// The probability that the learner answers a question right now: seen and last answered
+// right, R + (1 - R) / 4 with R taken at least one day after the last answer (recall within
+// a session is not memory); last answered wrong, the guess rate 1/4; unseen, in area a,
+// (right_a + 2 r) / (tried_a + 2) from the first answers in the area and the overall
+// first-answer rate r = (right + 0.5) / (tried + 2).
+std::vector<double> answerProbabilities(const PoolShape& shape, const LearnerModel& model, double nowUtc);
+// The same for one question.
 double answerProbability(const PoolShape& shape, const LearnerModel& model, std::size_t questionIndex, double nowUtc);
 
 struct AreaReadiness {
@@ -47,6 +53,10 @@ struct Readiness {
 };
 
 Readiness computeReadiness(const PoolShape& shape, const LearnerModel& model, double nowUtc);
+
+// The draw's items of each area ([1..9]): the question indexes of each group, a question
+// without a group being a group of its own, in the order of first appearance.
+std::array<std::vector<std::vector<std::size_t>>, 10> drawGroupsOf(const PoolShape& shape);
 
 // The exact distribution of the number of right answers when `k` of the Bernoulli
 // probabilities `p` are drawn uniformly without replacement ([j] = P(j right), size k + 1).
