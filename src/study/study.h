@@ -76,11 +76,8 @@ void selectSpecificArea(StudyLayer& p);
 
 // ---- Summary, exit options, detailed score ----------------------------------------
 
-// The examinations pass at 74 %: the mark is the smallest whole number of first-try
-// answers at or above that share of the test (26 of 35, 37 of 50).
-constexpr int PASS_PERCENT = 74;
-int passMark(int testQuestions);
-// "Passing is 26 of 35: you would PASS" or "... you would not pass yet".
+// "Passing is 26 of 35: you would PASS" or "... you would not pass yet": the mark is the
+// smallest whole number of first-try answers at or above 74 % of the test (passMarkFor).
 std::string passVerdict(int testQuestions, int firstTryCorrect);
 
 // The comprehension estimate of the summary (calls computeAreaTallies).

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "core/failure_guard.h"
+#include "learner/readiness.h"
+#include "study/learner_link.h"
 #include "study/study.h"
 #include "study/study_externals.h"
 #include "study/study_internal.h"
@@ -22,10 +24,8 @@ int comprehensionEstimate(StudyLayer& p) {
     return roundEven(sum);
 }
 
-int passMark(int testQuestions) { return (testQuestions * PASS_PERCENT + 99) / 100; }
-
 std::string passVerdict(int testQuestions, int firstTryCorrect) {
-    const int mark = passMark(testQuestions);
+    const int mark = passMarkFor(testQuestions);
     return "Passing is " + std::to_string(mark) + " of " + std::to_string(testQuestions) +
            (firstTryCorrect >= mark ? ": you would PASS" : ": you would not pass yet");
 }
@@ -96,10 +96,15 @@ void showSummary(StudyLayer& p, bool resumeAllowed) {
         printAt(p, 13, 7, " I Think You Have It!!  Sign up for the Test!! ");
     }
 
-    if (s.sampleTestActive && !p.writtenTestActive && st.questionsInPlay > 0) {
+    // The verdict weighs the learner's first tries against the test the pool gives: an area
+    // with fewer groups than its quota asks only those. A written test's answers were the
+    // program's own, also when its session is resumed.
+    const int testLength =
+        s.sampleTestActive && !p.writtenTestActive && !s.programAnswered ? testLengthOf(poolShapeOf(p)) : 0;
+    if (testLength > 0) {
         p.screen.color(p.colors.highlite.foreground, basic.background);
         // Row 10: the exit menu covers the box from row 14 on.
-        printAt(p, 10, 6, passVerdict(st.questionsInPlay, st.firstTryCorrect));
+        printAt(p, 10, 6, passVerdict(testLength, st.firstTryCorrect));
     }
 
     setColor(p, p.colors.highlite);
