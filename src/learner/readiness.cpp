@@ -26,7 +26,7 @@ std::vector<double> convolve(const std::vector<double>& a, const std::vector<dou
 
 }  // namespace
 
-int passMarkFor(int testLength) { return testLength <= 0 ? 0 : (testLength * 74 + 99) / 100; }
+int passMarkFor(int testLength) { return testLength <= 0 ? 0 : (testLength * PASS_PERCENT + 99) / 100; }
 
 std::array<std::vector<std::vector<std::size_t>>, 10> drawGroupsOf(const PoolShape& shape) {
     std::array<std::vector<std::vector<std::size_t>>, 10> groups;

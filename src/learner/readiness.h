@@ -22,7 +22,9 @@ struct PoolShape {
     std::array<int, 10> quota{};
 };
 
-// ceil(74 %) of the test length: 26 of 35, 37 of 50.
+// The examinations pass at 74 %: the mark is the smallest whole number of right answers at
+// or above that share of the test (26 of 35, 37 of 50).
+inline constexpr int PASS_PERCENT = 74;
 int passMarkFor(int testLength);
 // The questions a test of this pool asks: per area its quota, at most its groups (or its
 // questions in a pool without groups).

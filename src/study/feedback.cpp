@@ -10,7 +10,7 @@ namespace praxo {
 
 using namespace study_detail;
 
-void recordAnswer(StudyLayer& p, bool correct) {
+void recordAnswer(StudyLayer& p, bool correct, char given) {
     PresentedQuestion& q = p.pool.presented;
     SessionState& s = p.session;
     const bool mono = p.switches.monochromeDisplay;
@@ -19,6 +19,10 @@ void recordAnswer(StudyLayer& p, bool correct) {
     // An answer counts for its area; a question outside the nine areas has none to count in.
     if (OneBased<std::int16_t, AREA_COUNT>::inRange(q.area)) ++s.answersGiven[q.area];
     std::int16_t& indicator = s.scoreIndicator[q.number];
+    // The learner's answer is in the pool's history, synced, before anything shows it; the
+    // written test's answers are the program's own.
+    if (given != 0 && !p.writtenTestActive)
+        recordAnswer(p, q.number, given, indicator == NOT_TRIED, classicModeName(p), sessionNameOf(p));
     indicator = indicatorAfterAnswer(indicator, correct);
     // Every answer is on disk at once: nothing is lost when the program ends otherwise than by Q.
     saveAnsweredSession(p);

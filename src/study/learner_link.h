@@ -17,12 +17,26 @@ struct StudyLayer;
 // area and group, and the areas' quotas.
 PoolShape poolShapeOf(PoolLayer& p);
 
-// The history writer of the loaded pool, opened on its first answer.
+// The learner's record of the loaded pool: its history writer, opened on the first answer,
+// and its shape, made on first use.
 struct LearnerLink {
     std::optional<HistoryWriter> writer;
-    // The pool re-entry point: a new pool gets a writer of its own.
-    void resetForPool() { writer.reset(); }
+    std::optional<PoolShape> shape;
+    // The pool re-entry point: a new pool gets a writer and a shape of its own.
+    void resetForPool() {
+        writer.reset();
+        shape.reset();
+    }
 };
+
+// The shape of the loaded pool, made once per pool (poolShapeOf).
+const PoolShape& loadedPoolShape(StudyLayer& p);
+
+// The history's name of the mode of the classic question loop now: "test", "auto", "area"
+// or "study".
+std::string_view classicModeName(const StudyLayer& p);
+// The session's name without its extension ("HAM.SCT" -> "HAM"); "-" when there is none.
+std::string sessionNameOf(const StudyLayer& p);
 
 // Appends the learner's answer to question `question` (1-based in the loaded pool) to the
 // pool's history and syncs it; for every answer the learner gives, never for answers the

@@ -140,7 +140,7 @@ void runQuestionLoop(StudyLayer& p) {
                 } else if (key == "L") {
                     runCalculator(p, p.calc);
                 } else {
-                    recordAnswer(p, key == p.pool.presented.correctAnswer);
+                    recordAnswer(p, key == p.pool.presented.correctAnswer, key[0]);
                     answered = true;
                     continue;
                 }

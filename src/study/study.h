@@ -56,7 +56,10 @@ void drawProgressBars(StudyLayer& p);
 
 // ---- Answer feedback --------------------------------------------------------------
 
-void recordAnswer(StudyLayer& p, bool correct);
+// The feedback on an answer: the retry rule, the session saved, the verdict shown. An answer
+// the learner gave (`given`, "A" to "D"; not the written test's automatic one) goes into the
+// pool's answer history first; without `given` nothing is recorded.
+void recordAnswer(StudyLayer& p, bool correct, char given = 0);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
 
 // ---- Question selection -----------------------------------------------------------
