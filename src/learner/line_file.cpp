@@ -92,8 +92,9 @@ void appendLineSynced(const std::filesystem::path& dir, std::string_view fileNam
     const fs::path path = resolveFile(dir, fileName);
     int fd;
     do {
-        // Non-blocking open: a FIFO in its place would wait for a reader.
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        // Read and write: the last byte is read to see whether the file ends a line.
+        // Non-blocking: a FIFO in its place would wait for a reader.
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw Failure{errno == ELOOP || errno == ENXIO ? FAIL_BAD_FILE_NAME : failureNumberFromErrno(errno)};
     struct Closer {
