@@ -260,7 +260,7 @@ std::string messageAfterResumeWithoutFiles(LoadedPool& f) {
         EXPECT_EQ(e.exitStatus, 0);
     }
     if (f.keyboard.seen.size() != 2u) return "a menu of " + std::to_string(f.keyboard.seen.size()) + " key waits";
-    return f.keyboard.seen[1].screen.text(17, 16, 18);
+    return f.keyboard.seen[1].screen.text(18, 16, 18);  // below the nine rows from row 9
 }
 
 TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
