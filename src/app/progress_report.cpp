@@ -163,7 +163,9 @@ int printProgress(const std::string& poolName, const fs::path& dir, const fs::pa
         std::vector<std::string> names = poolNames(dir);
         std::string known;
         for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
-        err << "praxo: no exam pool " << poolName << " in " << fs::absolute(dir).string()
+        std::string where = fs::absolute(dir).lexically_normal().string();
+        if (where.size() > 1 && where.back() == '/') where.pop_back();
+        err << "praxo: no exam pool " << poolName << " in " << where
             << (known.empty() ? std::string(" (it holds none)") : " (pools there: " + known + ")") << "\n";
         return 2;
     }
