@@ -69,7 +69,7 @@ bool parseHistoryLine(std::string_view line, Answer& out, std::string* reason) {
         pos = end;
     }
     if (n != 7) return fail("expected 7 fields: time, mode, session, question, answer, key, first/repeat");
-    Answer a;
+    Answer& a = out;
     if (!parseUtcTimeText(fields[0], a.utc)) return fail("the time is not of the form 2026-12-21T09:15:02.125Z");
     if (!isAnswerModeName(fields[1])) return fail("unknown mode");
     for (int i = 2; i <= 3; ++i)
@@ -87,19 +87,20 @@ bool parseHistoryLine(std::string_view line, Answer& out, std::string* reason) {
         a.firstTry = false;
     else
         return fail("the last field is neither \"first\" nor \"repeat\"");
-    out = std::move(a);
     return true;
 }
 
 HistoryRead readHistory(const std::filesystem::path& dir, std::string_view poolName) {
     HistoryRead result;
-    readLineFile(dir, historyFileName(poolName), MAX_HISTORY_FILE_BYTES, result.problems,
-                 [&](std::string_view line, std::string& reason) {
-                     Answer a;
-                     if (!parseHistoryLine(line, a, &reason)) return false;
-                     result.answers.push_back(std::move(a));
-                     return true;
-                 });
+    readLineFile(
+        dir, historyFileName(poolName), MAX_HISTORY_FILE_BYTES, result.problems,
+        [&](std::string_view line, std::string& reason) {
+            Answer a;
+            if (!parseHistoryLine(line, a, &reason)) return false;
+            result.answers.push_back(std::move(a));
+            return true;
+        },
+        [&](std::size_t bytes) { result.answers.reserve(bytes / 48 + 1); });
     return result;
 }
 

@@ -47,7 +47,8 @@ HistoryRead readHistory(const std::filesystem::path& dir, std::string_view poolN
 
 // One line of the history for `a`, with its line end.
 std::string historyLine(const Answer& a);
-// Parses one line (without its line end); false and a reason when it is damaged.
+// Parses one line (without its line end) into `out`; false and a reason when it is damaged
+// (`out` then holds part of it).
 bool parseHistoryLine(std::string_view line, Answer& out, std::string* reason = nullptr);
 
 // Appends answers to one pool's history, each under the history's lock.

@@ -126,7 +126,8 @@ void appendLineSynced(const std::filesystem::path& dir, std::string_view fileNam
 
 void readLineFile(const std::filesystem::path& dir, std::string_view fileName, std::int64_t maxBytes,
                   std::vector<std::string>& problems,
-                  const std::function<bool(std::string_view line, std::string& reason)>& parse) {
+                  const std::function<bool(std::string_view line, std::string& reason)>& parse,
+                  const std::function<void(std::size_t bytes)>& sized) {
     std::string bytes;
     std::string shownName(fileName);
     try {
@@ -146,6 +147,7 @@ void readLineFile(const std::filesystem::path& dir, std::string_view fileName, s
         }
         throw;
     }
+    if (sized) sized(bytes.size());
     std::size_t pos = 0;
     long lineNumber = 0;
     std::string reason;

@@ -28,6 +28,7 @@ void appendLineSynced(const std::filesystem::path& dir, std::string_view fileNam
 // missing file has no lines; a file that is no regular file or too large is one problem.
 void readLineFile(const std::filesystem::path& dir, std::string_view fileName, std::int64_t maxBytes,
                   std::vector<std::string>& problems,
-                  const std::function<bool(std::string_view line, std::string& reason)>& parse);
+                  const std::function<bool(std::string_view line, std::string& reason)>& parse,
+                  const std::function<void(std::size_t bytes)>& sized = {});
 
 }  // namespace praxo
