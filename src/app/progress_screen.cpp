@@ -56,6 +56,7 @@ void drawFrame(Program& p, std::string_view keyLine) {
 void drawTitle(Painter& w, const ProgressFacts& f, std::string_view what) {
     std::string title = f.className;
     title.erase(0, std::min(title.find_first_not_of(' '), title.size()));
+    title.erase(title.find_last_not_of(' ') + 1);
     title += std::string(" - ") + std::string(what);
     title = title.substr(0, 76);
     w.figure(2, 2 + static_cast<int>((78 - title.size()) / 2), title);
@@ -90,10 +91,10 @@ void drawNumbersPage(Program& p, const ProgressFacts& f) {
     w.text(4, 3, "Seen");
     w.figure(4, 8, std::to_string(r.seen));
     w.text(4, 9 + static_cast<int>(std::to_string(r.seen).size()), "of " + std::to_string(r.total) + " questions");
-    w.text(4, 38, "Mastered");
-    w.figure(4, 47, std::to_string(r.mastered));
-    w.text(4, 52, "Not yet put right");
-    w.figure(4, 70, std::to_string(r.missedNotPutRight));
+    w.text(4, 33, "Mastered");
+    w.figure(4, 42, std::to_string(r.mastered));
+    w.text(4, 49, "Missed, not yet put right");
+    w.figure(4, 75, std::to_string(r.missedNotPutRight));
 
     setColor(p, p.colors.highlite);
     printAt(p, 6, 3, "Chance of passing today: " + chanceText(r.passProbability));

@@ -91,8 +91,8 @@ TEST(ProgressScreen, NumbersOfAHandBuiltHistory) {
 
     EXPECT_EQ(s.text(1, 17, 25), "═╛Progress and Readiness╘");
     EXPECT_EQ(s.text(2, 2, 78), testing::padded(std::string(21, ' ') + "Technician - Progress and Readiness", 78));
-    EXPECT_EQ(s.text(4, 3, 72),
-              "Seen 4 of 18 questions" + testing::blanks(13) + "Mastered 2    Not yet put right 2    ");
+    EXPECT_EQ(s.text(4, 3, 74), "Seen 4 of 18 questions" + testing::blanks(8) + "Mastered 2" + testing::blanks(6) +
+                                    "Missed, not yet put right 2 ");
     EXPECT_EQ(s.text(6, 3, 60), "Chance of passing today: 4 %    (9 questions, passing is 7) ");
     EXPECT_EQ(s.attributeAt(6, 3),
               std::make_pair(int{f.program.colors.highlite.foreground}, int{f.program.colors.highlite.background}));
@@ -175,6 +175,34 @@ TEST(ProgressScreen, PracticeExamChartHelpAndPaging) {
     EXPECT_EQ(chart.attributeAt(13, 10),
               std::make_pair(int{f.program.colors.basic.foreground}, int{f.program.colors.basic.background}));
     EXPECT_EQ(f.keyboard.seen[4].screen.text(24, 67, 11), "Page 1 of 2");
+}
+
+TEST(ProgressScreen, ChartShowsTheLast20Results) {
+    ProgressProgram f;
+    // One a day from 16 November to 10 December, 10 + i of 35 right.
+    for (int i = 0; i < 25; ++i) {
+        ExamResult e;
+        e.utc = f.now() - (35 - i) * DAY;
+        e.right = 10 + i;
+        e.total = 35;
+        e.passMark = 26;
+        e.passed = e.right >= 26;
+        appendExamResult(f.fake.dir.path(), "TECH", e);
+    }
+    f.keyboard.add(keys::PAGE_DOWN);
+    f.keyboard.add("q");
+    EXPECT_FALSE(showProgress(f.program));
+    const TextScreen& chart = f.keyboard.seen.at(1).screen;
+    EXPECT_EQ(chart.text(24, 3, 51), "The last 20 of 25 results, 2026-11-21 to 2026-12-10");
+    // The first bar shown: 15 of 35, 6 rows; the last: 34 of 35, all 15.
+    EXPECT_EQ(chart.text(15, 10, 2), "██");
+    EXPECT_EQ(chart.text(14, 10, 2), "  ");
+    EXPECT_EQ(chart.text(6, 67, 2), "██");
+    EXPECT_EQ(chart.text(6, 70, 1), " ");
+    EXPECT_EQ(chart.text(22, 10, 5), "21 22");
+    EXPECT_EQ(chart.text(23, 10, 3), "Nov");
+    EXPECT_EQ(chart.text(23, 37, 6), "   Dec");  // 1 December, the eleventh bar
+    EXPECT_EQ(chart.text(3, 3, 47), "Best: 34 of 35 (97 %) on 2026-12-10, passed    ");
 }
 
 TEST(ProgressScreen, StudyNextStartsSpecificAreaStudyAfterTheName) {

@@ -68,7 +68,7 @@ e2e_keys p
 e2e_wait_for "Progress and Readiness"
 e2e_wait_for "Seen 3 of 70 questions"
 e2e_expect_screen "Mastered 1"
-e2e_expect_screen "Not yet put right 2"
+e2e_expect_screen "Missed, not yet put right 2"
 e2e_expect_screen "Chance of passing today: <1 %"
 e2e_row 9 | grep -qE "S1  Rules and Regulations +3/7 +33 %" || e2e_fail "area S1: $(e2e_row 9)"
 e2e_expect_screen "Due for review today: 2"
