@@ -127,4 +127,14 @@ void BM_AppendOneAnswerAndSync(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendOneAnswerAndSync)->Unit(benchmark::kMicrosecond);
 
+// For comparison, what every answer cost before the history: the session file of 1068
+// lines written to a temporary, synced and renamed over the old one.
+void BM_SessionSaveAfterAnAnswer(benchmark::State& state) {
+    WorkDir dir;
+    std::string session;
+    for (int i = 0; i < 1068; ++i) session += " 1 \r\n";
+    for (auto _ : state) writeFileAtomically(dir.path, "HAM.SCE", session);
+}
+BENCHMARK(BM_SessionSaveAfterAnAnswer)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

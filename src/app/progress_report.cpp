@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/pool_choice.h"
 #include "app/program.h"
 #include "app/study_directory.h"
 #include "core/cp437.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/real_platform.h"
 #include "pool/file_chooser.h"
+#include "pool/pool_list.h"
 #include "study/learner_link.h"
 #include "study/study.h"
 #include "text/rounding.h"
@@ -139,20 +141,27 @@ public:
     void showText(const TextScreen&) override {}
 };
 
-// The pool's base name as the directory spells it, or nothing.
-std::optional<std::string> findPool(const fs::path& dir, const std::string& wanted) {
+// The pool a word names in `dir` as a pool word of the command line does (its base name,
+// else its class, any case); nothing when it names none or several.
+std::optional<std::string> findPool(const fs::path& dir, const std::string& word) {
     if (dir.empty()) return std::nullopt;
-    for (const std::string& name : poolNames(dir))
-        if (equalNoCase(name, wanted)) return name;
-    return std::nullopt;
+    const CommandWords words = readCommandWords(word, [&] {
+        std::vector<NamedPool> pools;
+        for (const std::string& base : poolNames(dir)) pools.push_back({base, readPoolSummary(dir, base).className});
+        return pools;
+    });
+    if (words.pool.empty()) return std::nullopt;
+    return words.pool;
 }
 
 }  // namespace
 
 int printProgress(const std::string& poolName, const fs::path& dir, const fs::path& fallbackDir, Clock& clock,
                   std::ostream& out, std::ostream& err) {
+    // "TECH.qdb" is the pool TECH too; a word of blanks names no pool.
     std::string wanted = poolName;
     if (hasExtension(wanted, "qdb")) wanted = wanted.substr(0, wanted.find('.'));
+    if (wanted.find(' ') != std::string::npos) wanted.clear();
     fs::path poolDir = dir;
     std::optional<std::string> base = findPool(dir, wanted);
     if (!base) {

@@ -55,7 +55,8 @@ const ExamResult& bestExam(const std::vector<ExamResult>& exams);
 // chance of passing, each area, study next, due counts, practice exams.
 std::string progressText(const ProgressFacts& facts);
 
-// `praxo --progress POOL`: loads the pool named `poolName` (its base name, any letter case)
+// `praxo --progress POOL`: loads the pool `poolName` names (its base name, else its class, any
+// letter case, as a pool word of the command line)
 // from `dir`, else from `fallbackDir` (the bundled pools, when the run works in a study
 // directory that does not hold it yet; empty: none), reads the histories in `dir` and
 // writes progressText to `out`. Returns the exit status: 0; 2 for an unknown pool (the

@@ -86,6 +86,16 @@ TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
     ASSERT_FALSE(longName.empty());
     EXPECT_EQ(longName.front(), "T.qdx: area 2: the name has 50 characters; 45 fit the question screen");
 
+    // After the closing entry: the years line, and nothing else.
+    dir.write("T.qdx", qdx);
+    const std::vector<std::string> asBuilt = checkPool(dir.path(), "T");
+    dir.write("T.qdx", qdx + "2026-2030\r\n");
+    EXPECT_EQ(checkPool(dir.path(), "T"), asBuilt) << "the years line is no problem";
+    dir.write("T.qdx", qdx + "Valid 2026-2030\r\n");
+    std::vector<std::string> junk = checkPool(dir.path(), "T");
+    ASSERT_FALSE(junk.empty());
+    EXPECT_EQ(junk.front(), "T.qdx: after the closing entry \"Valid 2026-2030\" is no years line (like 2026-2030)");
+
     dir.write("T.qdx", replaceOnce(qdx, "\r\n6\r\n", "\r\n1000\r\n"));
     EXPECT_EQ(checkPool(dir.path(), "T"), std::vector<std::string>{"T.qdx: head: Pool has more than 999 questions"});
 }
