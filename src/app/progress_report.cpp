@@ -192,7 +192,10 @@ int printProgress(const std::string& poolName, const fs::path& dir, const fs::pa
         loadStudyPool(program);
         facts = gatherProgress(program, dir);
     } catch (const Failure& f) {
-        err << "praxo: cannot read the pool " << *base << ": " << describeFileFailure(f) << "\n";
+        const std::string why = f.number == FAIL_INPUT_PAST_END && f.message.empty()
+                                    ? std::string("one of its files ends too early")
+                                    : describeFileFailure(f);
+        err << "praxo: cannot read the pool " << *base << ": " << why << "\n";
         return 1;
     } catch (const ProgramEnd&) {
         err << (program.reportAfterEnd.empty() ? "praxo: the pool " + *base + " is damaged" : program.reportAfterEnd)
