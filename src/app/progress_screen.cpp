@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/session_start.h"
-#include "core/cp437.h"
 #include "core/failure_guard.h"
 #include "text/rounding.h"
 #include "ui/draw.h"
