@@ -72,8 +72,12 @@ bool parseHistoryLine(std::string_view line, Answer& out, std::string* reason) {
     Answer& a = out;
     if (!parseUtcTimeText(fields[0], a.utc)) return fail("the time is not of the form 2026-12-21T09:15:02.125Z");
     if (!isAnswerModeName(fields[1])) return fail("unknown mode");
-    for (int i = 2; i <= 3; ++i)
+    for (int i = 2; i <= 3; ++i) {
         if (fields[i].size() > MAX_FIELD) return fail("field too long");
+        for (char c : fields[i])
+            if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) >= 0x7f)
+                return fail("a control character or a byte outside ASCII");
+    }
     a.mode = fields[1];
     a.session = fields[2];
     a.question = fields[3];

@@ -18,7 +18,9 @@ const QuestionRecord* recordOf(const LearnerModel& model, const std::string& key
 std::vector<double> dueTimes(const PoolShape& shape, const LearnerModel& model) {
     std::vector<double> due(shape.questions.size(), std::numeric_limits<double>::infinity());
     for (std::size_t i = 0; i < shape.questions.size(); ++i)
-        if (const QuestionRecord* r = recordOf(model, shape.questions[i].key)) due[i] = dueAtUtc(*r);
+        if (const QuestionRecord* r = recordOf(model, shape.questions[i].key))
+            // A missed question is due at once, even when the clock has since been set back.
+            due[i] = r->lastRight ? dueAtUtc(*r) : -std::numeric_limits<double>::infinity();
     return due;
 }
 
@@ -34,8 +36,7 @@ int countDueBefore(const std::vector<double>& due, double dayEndUtc) {
 
 double dueAtUtc(const QuestionRecord& q) {
     if (q.answers == 0) return std::numeric_limits<double>::infinity();
-    // A missed question is due at once, even when the clock has since been set back.
-    if (!q.lastRight) return -std::numeric_limits<double>::infinity();
+    if (!q.lastRight) return q.lastUtc;
     return q.lastUtc + intervalForRetention(q.memory.stability, TARGET_RETENTION) * SECONDS_PER_DAY;
 }
 
@@ -45,7 +46,7 @@ std::vector<DueQuestion> dueQuestions(const PoolShape& shape, const LearnerModel
         const QuestionRecord* r = recordOf(model, shape.questions[i].key);
         if (!r) continue;
         const double at = dueAtUtc(*r);
-        if (at > nowUtc) continue;
+        if (r->lastRight && at > nowUtc) continue;
         DueQuestion d;
         d.index = i;
         d.missed = !r->lastRight;

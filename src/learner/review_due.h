@@ -13,8 +13,9 @@ namespace praxo {
 
 inline constexpr double TARGET_RETENTION = 0.9;
 
-// When the question falls due: missed last, its last answer's time; otherwise when R
-// falls below TARGET_RETENTION.
+// When the question falls due: missed last, its last answer's time (and it stays due
+// whatever the clock says now); otherwise when R falls below TARGET_RETENTION; +infinity
+// for a question never answered.
 double dueAtUtc(const QuestionRecord& q);
 
 struct DueQuestion {
@@ -36,7 +37,8 @@ struct NextDue {
 };
 // The first local day after today on which questions fall due, and how many then.
 std::optional<NextDue> nextDueDay(const PoolShape& shape, const LearnerModel& model, double nowUtc);
-// Questions due by the end of each local day, [0] today; a question counts on its first day.
+// [0] the questions due by the end of today (also those overdue), [i] those falling due on
+// the i-th local day after today: each counts on the first day it is due.
 std::array<int, 7> dueCountsNextDays(const PoolShape& shape, const LearnerModel& model, double nowUtc);
 
 }  // namespace praxo

@@ -21,8 +21,11 @@ void recordAnswer(StudyLayer& p, bool correct, char given) {
     std::int16_t& indicator = s.scoreIndicator[q.number];
     // The learner's answer is in the pool's history, synced, before anything shows it; the
     // written test's answers are the program's own.
-    if (given != 0 && !p.writtenTestActive)
-        recordAnswer(p, q.number, given, indicator == NOT_TRIED, classicModeName(p), sessionNameOf(p));
+    if (given != 0 && !p.writtenTestActive) {
+        const bool own = !p.learner.feedbackMode.empty();
+        recordAnswer(p, q.number, given, indicator == NOT_TRIED, own ? p.learner.feedbackMode : classicModeName(p),
+                     own ? "-" : sessionNameOf(p));
+    }
     indicator = indicatorAfterAnswer(indicator, correct);
     // Every answer is on disk at once: nothing is lost when the program ends otherwise than by Q.
     saveAnsweredSession(p);

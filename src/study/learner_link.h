@@ -22,10 +22,14 @@ PoolShape poolShapeOf(PoolLayer& p);
 struct LearnerLink {
     std::optional<HistoryWriter> writer;
     std::optional<PoolShape> shape;
+    // The mode the answer feedback records, for a way of asking of its own that uses it
+    // ("review"); empty: the classic mode of the session (classicModeName) and its name.
+    std::string feedbackMode;
     // The pool re-entry point: a new pool gets a writer and a shape of its own.
     void resetForPool() {
         writer.reset();
         shape.reset();
+        feedbackMode.clear();
     }
 };
 

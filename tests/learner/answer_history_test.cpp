@@ -110,6 +110,9 @@ TEST(AnswerHistory, DamagedLinesAreRefusedWithAReason) {
         "2026-12-21T10:00:00.000Z study HAM T5A03 b B first",       // not a letter
         "2026-12-21T10:00:00.000Z study HAM T5A03 B BB first",
         "2026-12-21T10:00:00.000Z study HAM T5A03 B B maybe",
+        "2026-12-21T10:00:00.000Z study H\tM T5A03 B B first",  // a control character
+        "2026-12-21T10:00:00.000Z study HAM T5A\xc3"
+        "03 B B first",
     };
     for (const char* line : bad) {
         Answer a;

@@ -46,6 +46,9 @@ TEST(ReviewDue, MissedFirstOldestMissFirstThenLowestRecall) {
     EXPECT_LT(due[2].recall, due[3].recall);
     EXPECT_LT(due[2].recall, TARGET_RETENTION);
     EXPECT_DOUBLE_EQ(due[0].since, T0 + 20 * DAY);
+    EXPECT_DOUBLE_EQ(dueAtUtc(model.questions.at("T1D01")), T0 + 20 * DAY);
+    // Missed ones stay due when the clock is set back before the miss.
+    EXPECT_EQ(dueQuestions(shape, model, T0 + 2 * HOUR).size(), 2u);
 }
 
 TEST(ReviewDue, NextDueDayFromTheFormulas) {

@@ -86,6 +86,18 @@ TEST(LearnerLink, TheModeOfTheSession) {
     }
 }
 
+TEST(LearnerLink, AWayOfAskingOfItsOwnNamesItsMode) {
+    StudyProgram sp{keyedPool()};
+    sp.p().learner.feedbackMode = "review";
+    fetchQuestion(sp.p(), 1);
+    sp.keys().add(keys::ENTER);
+    recordAnswer(sp.p(), true, 'B');
+    const std::vector<Answer> answers = historyOf(sp);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].mode, "review");
+    EXPECT_EQ(answers[0].session, "-");
+}
+
 TEST(LearnerLink, TheWrittenTestsOwnAnswersAreNotRecorded) {
     StudyProgram sp{keyedPool()};
     sp.p().writtenTestActive = true;
