@@ -40,6 +40,12 @@ err="$(cd "$dir" && "$praxo" --progress NOSUCH </dev/null 2>&1 >/dev/null)" || s
 [[ "$status" == 2 ]] || e2e_fail "an unknown pool: exit status $status, not 2"
 [[ "$err" == "praxo: no exam pool NOSUCH in "*"(pools there: SAMPLE)" ]] || e2e_fail "unknown pool message: $err"
 
+status=0
+(cd "$dir" && "$praxo" --progress </dev/null 2>/dev/null) || status=$?
+[[ "$status" == 2 ]] || e2e_fail "--progress without a pool: exit status $status, not 2"
+(cd "$dir" && "$praxo" --progress=Sample </dev/null) | grep -qxF "Seen 0 of 70 questions" ||
+  e2e_fail "--progress=POOL"
+
 # Three answers "a" in plain study: S1A01 (key B) and S1A02 (key D) missed, S1A03 right.
 e2e_start_shown "$praxo" "$dir" g
 e2e_wait_for "Press any key to continue"
