@@ -91,6 +91,21 @@ void BM_LoadHistoryAndComputeProgress(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHistoryAndComputeProgress)->Unit(benchmark::kMillisecond);
 
+// The same with the model read straight from the file (loadLearnerModel).
+void BM_LoadModelAndComputeProgress(benchmark::State& state) {
+    const PoolShape shape = bundledShape("EXTRA");
+    const std::filesystem::path dir = historyDir().path;
+    for (auto _ : state) {
+        const LearnerRead read = loadLearnerModel(dir, "EXTRA");
+        const Readiness r = computeReadiness(shape, read.model, NOW);
+        benchmark::DoNotOptimize(r.passProbability);
+        benchmark::DoNotOptimize(dueCountsNextDays(shape, read.model, NOW));
+        benchmark::DoNotOptimize(readExamResults(dir, "EXTRA"));
+        if (read.model.answers != ANSWERS) state.SkipWithError("history not read whole");
+    }
+}
+BENCHMARK(BM_LoadModelAndComputeProgress)->Unit(benchmark::kMillisecond);
+
 void BM_ReadinessOfABuiltModel(benchmark::State& state) {
     const PoolShape shape = bundledShape("EXTRA");
     const LearnerModel model = buildLearnerModel(readHistory(historyDir().path, "EXTRA").answers);
@@ -102,7 +117,7 @@ void BM_DueListOf100000Answers(benchmark::State& state) {
     const PoolShape shape = bundledShape("EXTRA");
     const std::filesystem::path dir = historyDir().path;
     for (auto _ : state) {
-        const LearnerModel model = buildLearnerModel(readHistory(dir, "EXTRA").answers);
+        const LearnerModel model = loadLearnerModel(dir, "EXTRA").model;
         benchmark::DoNotOptimize(dueQuestions(shape, model, NOW).size());
     }
 }

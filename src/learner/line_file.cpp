@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/failure.h"
 #include "platform/file_lock.h"
@@ -39,7 +40,7 @@ void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
     y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
 }
 
-bool digits(std::string_view s, std::size_t at, std::size_t count, unsigned& value) {
+inline bool digits(std::string_view s, std::size_t at, std::size_t count, unsigned& value) {
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
         if (s[i] < '0' || s[i] > '9') return false;
@@ -76,12 +77,23 @@ bool parseUtcTimeText(std::string_view s, double& utc) {
     if (s.size() != 24 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != '.' ||
         s[23] != 'Z')
         return false;
-    unsigned y, mo, d, h, mi, se, ms;
-    if (!digits(s, 0, 4, y) || !digits(s, 5, 2, mo) || !digits(s, 8, 2, d) || !digits(s, 11, 2, h) ||
-        !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !digits(s, 20, 3, ms))
-        return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || se > 59) return false;
-    const std::int64_t days = daysFromCivil(y, mo, d);
+    // A history runs in time order: most lines share the date of the line before.
+    thread_local char lastDate[10] = {};
+    thread_local std::int64_t lastDays = 0;
+    std::int64_t days;
+    if (std::memcmp(lastDate, s.data(), 10) == 0) {
+        days = lastDays;
+    } else {
+        unsigned y, mo, d;
+        if (!digits(s, 0, 4, y) || !digits(s, 5, 2, mo) || !digits(s, 8, 2, d)) return false;
+        if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo)) return false;
+        days = daysFromCivil(y, mo, d);
+        std::memcpy(lastDate, s.data(), 10);
+        lastDays = days;
+    }
+    unsigned h, mi, se, ms;
+    if (!digits(s, 11, 2, h) || !digits(s, 14, 2, mi) || !digits(s, 17, 2, se) || !digits(s, 20, 3, ms)) return false;
+    if (h > 23 || mi > 59 || se > 59) return false;
     utc = static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + se + ms / 1000.0;
     return true;
 }

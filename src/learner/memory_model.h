@@ -2,11 +2,14 @@
 // A memory model per question from the learner's answer history: FSRS-6, the Free Spaced
 // Repetition Scheduler version 6, with its default weights, its short-term formula for
 // answers on the same day, and no interval fuzz.
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "learner/answer_history.h"
+#include "platform/platform.h"
 
 namespace praxo {
 
@@ -63,6 +66,27 @@ Rating ratingFor(bool right, bool hasPrevious, bool previousRight);
 // The model from a pool's whole history (oldest first; answers out of time order, after a
 // changed system clock, count as given at the time of the answer before them).
 LearnerModel buildLearnerModel(const std::vector<Answer>& answers);
+
+// The same one answer at a time.
+class LearnerModelBuilder {
+public:
+    LearnerModelBuilder() { model_.questions.reserve(1024); }
+    void add(const Answer& a);
+    LearnerModel take() { return std::move(model_); }
+
+private:
+    LearnerModel model_;
+    LocalDay day_;
+    bool dayKnown_ = false;
+};
+
+// The model straight from the history file, without keeping its answers (readHistory and
+// buildLearnerModel in one pass, for the screens that need only the model).
+struct LearnerRead {
+    LearnerModel model;
+    std::vector<std::string> problems;  // as readHistory reports them
+};
+LearnerRead loadLearnerModel(const std::filesystem::path& dir, std::string_view poolName);
 
 // R of the question at `nowUtc` (elapsed time never negative); 0 for an unseen question.
 double recallAt(const QuestionRecord& q, double nowUtc);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "learner_fixture.h"
+#include "support/fake_platform.h"
 
 namespace praxo::testing::learner {
 namespace {
@@ -144,6 +146,36 @@ TEST(MemoryModel, UnseenQuestionHasNoRecall) {
     QuestionRecord none;
     EXPECT_DOUBLE_EQ(recallAt(none, T0), 0.0);
     EXPECT_TRUE(buildLearnerModel({}).questions.empty());
+}
+
+}  // namespace
+}  // namespace praxo::testing::learner
+
+namespace praxo::testing::learner {
+namespace {
+
+TEST(MemoryModel, ReadStraightFromTheFileAsFromItsAnswers) {
+    ScopedTimeZone utc("UTC");
+    TempDir dir;
+    HistoryWriter writer(dir.path(), "TECH");
+    double t = T0;
+    for (int i = 0; i < 40; ++i)
+        writer.append(answer(t += (i % 3) * DAY + HOUR, "T1A0" + std::to_string(i % 4), i % 5 != 0));
+    std::ofstream(dir.path() / "TECH.hst", std::ios::app) << "damaged\n";
+    const HistoryRead read = readHistory(dir.path(), "TECH");
+    const LearnerModel built = buildLearnerModel(read.answers);
+    const LearnerRead loaded = loadLearnerModel(dir.path(), "TECH");
+    EXPECT_EQ(loaded.problems, read.problems);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_EQ(loaded.model.answers, 40);
+    ASSERT_EQ(loaded.model.questions.size(), built.questions.size());
+    for (const auto& [key, q] : built.questions) {
+        const QuestionRecord& l = loaded.model.questions.at(key);
+        EXPECT_EQ(l.answers, q.answers);
+        EXPECT_DOUBLE_EQ(l.memory.stability, q.memory.stability);
+        EXPECT_DOUBLE_EQ(l.memory.difficulty, q.memory.difficulty);
+        EXPECT_DOUBLE_EQ(l.lastUtc, q.lastUtc);
+    }
 }
 
 }  // namespace
