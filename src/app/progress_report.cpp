@@ -31,9 +31,9 @@ ProgressFacts gatherProgress(StudyLayer& p, const std::filesystem::path& history
     f.nowUtc = p.platform.clock.utcSeconds();
 
     const PoolShape shape = poolShapeOf(p);
-    HistoryRead history = readHistory(historyDir, p.pool.poolName);
+    LearnerRead history = loadLearnerModel(historyDir, p.pool.poolName);
     f.problems = std::move(history.problems);
-    const LearnerModel model = buildLearnerModel(history.answers);
+    const LearnerModel& model = history.model;
     f.readiness = computeReadiness(shape, model, f.nowUtc);
     f.dueNextDays = dueCountsNextDays(shape, model, f.nowUtc);
     f.nextDue = nextDueDay(shape, model, f.nowUtc);
