@@ -5,6 +5,7 @@
 
 #include "app/help_screen.h"
 #include "app/pool_choice.h"
+#include "app/progress_screen.h"
 #include "app/session_start.h"
 #include "app/settings.h"
 #include "app/study_directory.h"
@@ -121,6 +122,8 @@ void showEntryMenu(Program& p) {
         } else if (key == "X") {
             // Back to the entry screen afterwards; the exam needs no session.
             runExamDay(p);
+        } else if (key == "P") {
+            if (showProgress(p)) return;
         } else if (key == "U") {
             showUtilities(p);
         } else if (key == "Q") {

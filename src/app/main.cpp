@@ -1,15 +1,19 @@
-// Program entry: the two conventional options, then the program on the real terminal.
+// Program entry: the options (help, version, the progress report), then the program on the
+// real terminal.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "app/progress_report.h"
 #include "app/startup.h"
 #include "app/study_directory.h"
 #include "app/version.h"
 #include "platform/files.h"
+#include "platform/real_platform.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -31,10 +35,13 @@ constexpr const char* USAGE =
     "  H  pictures drawn point by point on the monochrome (Hercules) screen\n"
     "  P  pictures drawn point by point on the colour screen\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --progress POOL  print the progress in POOL (named as above: praxo --progress\n"
+    "                   tech) as plain text, one fact a line, and exit\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
     "\n"
-    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), lastpool.dat\n"
+    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), NAME.hst\n"
+    "(every answer given in the pool NAME), NAME.exh (practice exams), lastpool.dat\n"
     "(the pool opened last), Score.hld, LPT1.PRN and LPT1.PDF (written tests), all in\n"
     "the directory the run works in.\n"
     "See praxo(1) and README.md.\n";
@@ -67,30 +74,83 @@ bool enterWorkingDirectory(praxo::Platform& platform, std::string& report) {
     return true;
 }
 
+// What the command line asks for. Words starting with "--" are options; every other word
+// goes to the command tail, where the switch letters are looked for.
+struct CommandLine {
+    enum Action { RUN, HELP, VERSION, PROGRESS, REFUSED } action = RUN;
+    std::string tail;
+    std::string progressPool;
+    std::string refusal;  // why the command line was refused
+};
+
+// --help and --version act at once, as the first of them stands; --progress takes the next
+// word (or the text after "=") as the pool's name.
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine c;
+    bool progress = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, 2) != "--") {
+            if (!c.tail.empty()) c.tail += ' ';
+            c.tail += arg;
+            continue;
+        }
+        if (arg == "--help" || arg == "--version") {
+            c.action = arg == "--help" ? CommandLine::HELP : CommandLine::VERSION;
+            return c;
+        }
+        if (arg == "--progress" || arg.substr(0, 11) == "--progress=") {
+            if (arg == "--progress") {
+                if (i + 1 >= argc) {
+                    c.action = CommandLine::REFUSED;
+                    c.refusal = "--progress needs the name of a pool, for example: praxo --progress TECH";
+                    return c;
+                }
+                c.progressPool = argv[++i];
+            } else {
+                c.progressPool = arg.substr(11);
+            }
+            progress = true;
+            continue;
+        }
+        c.action = CommandLine::REFUSED;
+        c.refusal = "unknown option '" + std::string(arg) + "' (see praxo --help)";
+        return c;
+    }
+    if (progress) c.action = CommandLine::PROGRESS;
+    return c;
+}
+
+// `praxo --progress POOL`, in the directory a run started here would work in, without a
+// terminal. A study directory that does not hold the pool yet reports it from the bundled copy.
+int printProgressHere(const std::string& pool) {
+    const std::filesystem::path dataDir = praxo::findDataDirectory();
+    std::optional<std::filesystem::path> study = studyDirectoryHere(dataDir);
+    praxo::SystemClock clock;
+    return praxo::printProgress(pool, study ? *study : std::filesystem::path("."),
+                                study ? dataDir : std::filesystem::path(), clock, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     praxo::ignoreWriteSignals();
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help") {
+    const CommandLine command = parseCommandLine(argc, argv);
+    switch (command.action) {
+        case CommandLine::HELP: {
             std::fputs(USAGE, stdout);
             std::optional<std::filesystem::path> study = studyDirectoryHere(praxo::findDataDirectory());
             std::printf("\nStarted here, praxo works in %s.\n", study ? study->c_str() : "the current directory");
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
-        if (arg == "--version") {
+        case CommandLine::VERSION:
             std::printf("praxo %s\n", praxo::programVersion());
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        }
-        if (arg.starts_with("--")) {
-            std::fprintf(stderr, "praxo: unknown option '%s' (see praxo --help)\n", argv[i]);
-            return 2;
-        }
-        if (!tail.empty()) tail += ' ';
-        tail += arg;
+        case CommandLine::REFUSED: std::fprintf(stderr, "praxo: %s\n", command.refusal.c_str()); return 2;
+        case CommandLine::PROGRESS: return printProgressHere(command.progressPool);
+        case CommandLine::RUN: break;
     }
+    const std::string& tail = command.tail;
     std::string report;
     std::string notice;
     std::string note;

@@ -130,7 +130,10 @@ bool resumeSession(Program& p) {
     printAt(p, 23, 10, " Data from previous session is being obtained - Stand By ");
     p.platform.refresh();
     // Under the handler like every file step: an unreadable file gets the write-protect wait.
-    runStep(p, SITE_OTHER, [&] { loadSession(p); });
+    runStep(p, SITE_OTHER, [&] {
+        loadSession(p);
+        p.session.programAnswered = p.session.sampleTestActive && !testAnswersAreTheLearners(p);
+    });
     setColor(p, p.colors.question);
     printAt(p, 23, 10, std::string(57, ' '));
     if (!p.session.autoWeighted) showContinuationOptions(p);

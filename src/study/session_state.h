@@ -49,6 +49,9 @@ struct SessionState {
     std::int16_t specificArea = 0;
     bool restartRequested = false;
     std::string sessionFileName;
+    // The test loaded from the session file holds answers the program gave (a written
+    // test's), not the learner's: its summary gives no pass verdict.
+    bool programAnswered = false;
 
     // The starting values at the pool re-entry point: indicators, answers, weights, walk
     // position and study-mode flags (the counts and the file name are set again later).
@@ -62,6 +65,7 @@ struct SessionState {
         manualSelection = false;
         specificArea = 0;
         restartRequested = false;
+        programAnswered = false;
         currentQuestionNumber = 0;
         wrapCount = 0;
     }

@@ -102,9 +102,13 @@ void selectSpecificArea(StudyLayer& p);
 
 // ---- Summary, exit options, detailed score ----------------------------------------
 
-// "Passing is 26 of 35: you would PASS" or "... you would not pass yet" (the mark from
-// passMarkFor, learner/readiness.h).
+// "Passing is 26 of 35: you would PASS" or "... you would not pass yet": the mark is the
+// smallest whole number of first-try answers at or above 74 % of the test (passMarkFor).
 std::string passVerdict(int testQuestions, int firstTryCorrect);
+// True when every question a test loaded from its session file has tried was answered by
+// the learner in that session: the pool's history holds a test answer of the session to it.
+// A written test's answers are the program's own and never go into the history.
+bool testAnswersAreTheLearners(StudyLayer& p);
 
 // The comprehension estimate of the summary (calls computeAreaTallies).
 int comprehensionEstimate(StudyLayer& p);

@@ -1,7 +1,13 @@
 // The session summary: statistics box, estimate, encouragement, the save, exit options.
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "core/failure_guard.h"
+#include "learner/answer_history.h"
+#include "learner/readiness.h"
+#include "platform/files.h"
+#include "study/learner_link.h"
 #include "study/study.h"
 #include "study/study_externals.h"
 #include "study/study_internal.h"
@@ -26,6 +32,21 @@ std::string passVerdict(int testQuestions, int firstTryCorrect) {
     const int mark = passMarkFor(testQuestions);
     return "Passing is " + std::to_string(mark) + " of " + std::to_string(testQuestions) +
            (firstTryCorrect >= mark ? ": you would PASS" : ": you would not pass yet");
+}
+
+bool testAnswersAreTheLearners(StudyLayer& p) {
+    const PoolShape& shape = loadedPoolShape(p);
+    const std::string session = sessionNameOf(p);
+    const std::string_view test = answerModeName(AnswerMode::TEST);
+    std::unordered_set<std::string> answered;
+    for (const Answer& a : readHistory(p.platform.currentDirectory, p.pool.poolName).answers)
+        if (a.mode == test && equalNoCase(a.session, session)) answered.insert(a.question);
+    const int n = std::min(static_cast<int>(shape.questions.size()), int{p.pool.index.questionCount});
+    for (int q = 1; q <= n; ++q)
+        if (p.session.scoreIndicator[q] != NOT_TRIED &&
+            !answered.count(shape.questions[static_cast<std::size_t>(q) - 1].key))
+            return false;
+    return true;
 }
 
 namespace {
@@ -94,10 +115,15 @@ void showSummary(StudyLayer& p, bool resumeAllowed) {
         printAt(p, 13, 7, " I Think You Have It!!  Sign up for the Test!! ");
     }
 
-    if (s.sampleTestActive && !p.writtenTestActive && st.questionsInPlay > 0) {
+    // The verdict weighs the learner's first tries against the test the pool gives: an area
+    // with fewer groups than its quota asks only those. A written test's answers were the
+    // program's own, also when its session is resumed.
+    const int testLength =
+        s.sampleTestActive && !p.writtenTestActive && !s.programAnswered ? testLengthOf(poolShapeOf(p)) : 0;
+    if (testLength > 0) {
         p.screen.color(p.colors.highlite.foreground, basic.background);
         // Row 10: the exit menu covers the box from row 14 on.
-        printAt(p, 10, 6, passVerdict(st.questionsInPlay, st.firstTryCorrect));
+        printAt(p, 10, 6, passVerdict(testLength, st.firstTryCorrect));
     }
 
     setColor(p, p.colors.highlite);

@@ -7,6 +7,7 @@
 #include "app/entry_menu.h"
 #include "app/failure_handler.h"
 #include "app/session_start.h"
+#include "app/startup.h"
 #include "pool/pool_index.h"
 #include "shell_fixture.h"
 #include "study/study.h"
@@ -389,6 +390,50 @@ TEST(EntryScreen, WrittenTestRunsThroughItsOptionsAndSessionNaming) {
     EXPECT_GT(f.firstSeen("Written Test Option Screen"), 0);
     EXPECT_FALSE(f.fake.dir.read("LPT1.PRN").empty());
     EXPECT_TRUE(std::filesystem::exists(f.fake.dir.path() / "Score.hld"));
+}
+
+// Runs the entry screen until the program ends.
+void runEntryToTheEnd(LoadedPool& f) {
+    try {
+        showEntryMenu(f.program);
+        ADD_FAILURE() << "returned";
+    } catch (const ProgramEnd&) {}
+}
+
+// A test taken and then resumed (nothing left to ask: the summary at once, then Quit): the
+// summary's row 10, where the verdict stands.
+std::string verdictAfterResume(LoadedPool& f) {
+    resetStudyState(f.program);
+    f.program.writtenTestActive = false;
+    loadStudyPool(f.program);
+    for (const char* k : {"r", "q"}) f.keyboard.add(k);
+    runEntryToTheEnd(f);
+    EXPECT_TRUE(f.program.session.sampleTestActive);
+    return f.screen().text(10, 6, 40);
+}
+
+TEST(Resume, AResumedWrittenTestGivesNoVerdictAResumedSampleTestDoes) {
+    {
+        LoadedPool f;
+        for (const char* k : {"w", "P"}) f.keyboard.add(k);
+        f.keyboard.type("wt");
+        f.keyboard.add(keys::ENTER);
+        runEntryToTheEnd(f);
+        EXPECT_FALSE(std::filesystem::exists(f.fake.dir.path() / "TEST.hst")) << "the program's answers";
+        EXPECT_EQ(verdictAfterResume(f), std::string(40, ' '));
+    }
+    {
+        LoadedPool f;
+        f.keyboard.add("t");
+        f.keyboard.type("st");
+        f.keyboard.add(keys::ENTER);
+        for (int q = 0; q < 9; ++q) f.keyboard.type("A ");  // one question of each area
+        f.keyboard.add("q");
+        runEntryToTheEnd(f);
+        const std::string verdict = testing::padded("Passing is 7 of 9: you would PASS", 40);
+        EXPECT_EQ(f.screen().text(10, 6, 40), verdict) << "at the end of the test";
+        EXPECT_EQ(verdictAfterResume(f), verdict);
+    }
 }
 
 }  // namespace

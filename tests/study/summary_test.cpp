@@ -1,8 +1,11 @@
 // The session summary: box and numbers, estimate, encouragement, the save, exit options.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <vector>
 
+#include "learner/readiness.h"
 #include "study/study.h"
 #include "study_fixture.h"
 
@@ -86,24 +89,29 @@ TEST(Summary, PracticeTestSaysWhetherTheLearnerWouldPass) {
     const std::pair<int, int> marks[] = {{35, 26}, {50, 37}, {1, 1}, {10, 8}, {100, 74}, {27, 20}};
     for (auto [questions, mark] : marks) EXPECT_EQ(passMarkFor(questions), mark) << questions;
 
+    const std::array<int, 9> technician{6, 3, 3, 2, 4, 4, 4, 4, 5}, extra{6, 6, 6, 6, 6, 5, 5, 5, 5};
     const struct {
-        bool sampleTest, writtenTest;
-        int inPlay, firstTry;
+        bool sampleTest, programAnswered;
+        std::array<int, 9> quotas;
+        int firstTry;
         std::string verdict;
     } cases[] = {
-        {true, false, 35, 26, "Passing is 26 of 35: you would PASS"},
-        {true, false, 35, 25, "Passing is 26 of 35: you would not pass yet"},
-        {true, false, 50, 37, "Passing is 37 of 50: you would PASS"},
-        {false, false, 35, 35, ""},  // plain study is no test
+        {true, false, technician, 26, "Passing is 26 of 35: you would PASS"},
+        {true, false, technician, 25, "Passing is 26 of 35: you would not pass yet"},
+        {true, false, extra, 37, "Passing is 37 of 50: you would PASS"},
+        {false, false, technician, 35, ""},  // plain study is no test
+        {true, true, technician, 35, ""},    // a resumed test the program answered
     };
     for (const auto& c : cases) {
-        StudyProgram sp(areaPool(1));
+        Pool pool = areaPool(6);
+        pool.quotas = c.quotas;
+        StudyProgram sp(pool);
         sp.p().session.sampleTestActive = c.sampleTest;
-        sp.p().writtenTestActive = c.writtenTest;
         SessionStats& st = sp.p().session.stats;
-        st.questionsInPlay = static_cast<std::int16_t>(c.inPlay);
-        st.attempted = static_cast<std::int16_t>(c.inPlay);
+        st.questionsInPlay = 35;
+        st.attempted = 35;
         st.firstTryCorrect = static_cast<std::int16_t>(c.firstTry);
+        sp.p().session.programAnswered = c.programAnswered;
         sp.keys().type("M");
         showSummary(sp.p(), true);
         // On the empty box line above the estimate: the exit menu covers the box from row 14 on.
@@ -113,6 +121,30 @@ TEST(Summary, PracticeTestSaysWhetherTheLearnerWouldPass) {
             EXPECT_EQ(sp.screen().attributeAt(10, 6),
                       std::make_pair(int{sp.p().colors.highlite.foreground}, int{sp.p().colors.basic.background}));
         }
+    }
+}
+
+// A grouped area with fewer groups than its quota: the test asks two questions, not three,
+// and the verdict weighs the first tries against those two, also when the test is left early.
+TEST(Summary, PracticeTestVerdictCountsTheQuestionsTheTestAsks) {
+    Pool pool;
+    pool.quotas = {3, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const char* group : {"1T1A", "1T1A", "1T1B"}) pool.add(1, "A").areaField = group;
+    const struct {
+        std::vector<std::string> keys;
+        std::string verdict;
+    } cases[] = {
+        {{"A", " ", "A", " ", "M"}, "Passing is 2 of 2: you would PASS"},
+        {{"A", " ", "Q", "M"}, "Passing is 2 of 2: you would not pass yet"},
+        {{"B", " ", "A", " ", "M"}, "Passing is 2 of 2: you would not pass yet"},
+    };
+    for (const auto& c : cases) {
+        StudyProgram sp(pool);
+        sp.p().session.sampleTestActive = true;
+        for (const std::string& k : c.keys) sp.keys().add(k);
+        runQuestionLoop(sp.p());
+        EXPECT_EQ(sp.screen().text(10, 6, static_cast<int>(c.verdict.size())), c.verdict);
+        EXPECT_EQ(sp.screen().text(2, 31, 3), " 3 ") << "the box counts the quotas, as it always has";
     }
 }
 
