@@ -417,6 +417,77 @@ void writeFileAtomically(const fs::path& dir, std::string_view name, std::string
     writeFileAtomicallyAt(resolveFile(dir, name), bytes);
 }
 
+namespace {
+
+// The inherited descriptor a path names, or -1.
+int inheritedDescriptor(const fs::path& path) {
+    const std::string s = path.lexically_normal().string();
+    if (s == "/dev/stdout") return STDOUT_FILENO;
+    if (s == "/dev/stderr") return STDERR_FILENO;
+    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (s.size() <= prefix.size() || s.size() > prefix.size() + 9 || s.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        int fd = 0;
+        for (std::size_t i = prefix.size(); i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return -1;
+            fd = fd * 10 + (s[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// Writes into an open descriptor that is not a terminal or a directory.
+void writeIntoDescriptor(int fd, std::string_view bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throwErrno();
+    if (::isatty(fd)) throw Failure{FAIL_BAD_FILE_NAME, "it is a terminal"};
+    if (S_ISDIR(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME, "it is a directory"};
+    writeAllToFd(fd, bytes);
+}
+
+}  // namespace
+
+bool namesStandardOutput(const fs::path& path) { return inheritedDescriptor(path) == STDOUT_FILENO; }
+
+void writeOutputAt(const fs::path& path, std::string_view bytes) {
+    if (const int fd = inheritedDescriptor(path); fd >= 0) return writeIntoDescriptor(fd, bytes);
+    fs::path target = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) break;  // created, through the temporary
+            throwErrno();
+        }
+        if (S_ISREG(st.st_mode)) break;
+        if (S_ISDIR(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME, "it is a directory"};
+        if (S_ISLNK(st.st_mode)) {
+            if (links == 40) throwErrnoOf(ELOOP);
+            std::error_code ec;
+            const fs::path to = fs::read_symlink(target, ec);
+            if (ec) throwErrnoOf(ec.value());
+            target = to.is_absolute() ? to : target.parent_path() / to;
+            continue;
+        }
+        // A device or a FIFO: the user named it, so it is opened as it is (a FIFO waits
+        // for its reader).
+        int fd;
+        do {
+            fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) throwErrno();
+        try {
+            writeIntoDescriptor(fd, bytes);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throwErrno();
+        return;
+    }
+    writeFileAtomicallyAt(target, bytes);
+}
+
 void ignoreWriteSignals() {
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGPIPE, SIG_IGN);

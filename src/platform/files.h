@@ -127,6 +127,16 @@ void writeFileAtomically(const fs::path& dir, std::string_view name, std::string
 std::string unpredictableSuffix();
 void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes);
 
+// Writes bytes to an output path named on a tool's command line: the user's, so it goes
+// where the user points. "/dev/stdout", "/dev/stderr", "/dev/fd/N" and "/proc/self/fd/N"
+// write into the inherited descriptor; a terminal is refused (Failure{FAIL_BAD_FILE_NAME,
+// "it is a terminal"}); another device or a FIFO is written directly; a regular file is
+// replaced atomically, and a link is followed to the file it points at, which is replaced
+// (the link stays). The program's own files keep the stricter functions above.
+void writeOutputAt(const fs::path& path, std::string_view bytes);
+// True when `path` names the inherited standard output (so nothing else may go there).
+bool namesStandardOutput(const fs::path& path);
+
 // Ignores SIGXFSZ and SIGPIPE for the whole process, so that a write past the file size
 // limit or into a closed pipe fails with its error (EFBIG: a full disk, EPIPE) and the
 // caller cleans up, instead of dying with its work half done. Called first by the

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <sstream>
+#include <thread>
 
 #include "core/failure.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
+#include "support/pty.h"
 
 using namespace praxo;
 using praxo::testing::TempDir;
@@ -144,6 +146,75 @@ TEST(Files, WritesNeverGoThroughALinkAndNeverBlockOnAFifo) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"AB.SCK", "LPT1.PRN", "Score.hld", "config.dat", "fifo.dat", "fifo.hld",
                                                "lpt.prn"}));
+}
+
+// Everything readable from a descriptor until its writer closes.
+std::string drain(int fd) {
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    return out;
+}
+
+TEST(Files, AToolsOutputGoesWhereTheUserPointsIt) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    // A link to a regular file: the file it points at is replaced, the link stays.
+    dir.write("real.pdf", "old");
+    fs::create_symlink("real.pdf", dir.path() / "link.pdf");
+    writeOutputAt(dir.path() / "link.pdf", "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pdf"));
+    EXPECT_EQ(dir.read("real.pdf"), "new");
+    // A dangling link creates the file it names; a missing path is created.
+    fs::create_symlink("made.pdf", dir.path() / "dangling.pdf");
+    writeOutputAt(dir.path() / "dangling.pdf", "made");
+    EXPECT_EQ(dir.read("made.pdf"), "made");
+    writeOutputAt(dir.path() / "fresh.pdf", "fresh");
+    EXPECT_EQ(dir.read("fresh.pdf"), "fresh");
+
+    // An inherited descriptor, by each of its names: written into, never replaced.
+    for (const char* form : {"/dev/fd/", "/proc/self/fd/"}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread reader([&] { EXPECT_EQ(drain(ends[0]), "piped"); });
+        writeOutputAt(form + std::to_string(ends[1]), "piped");
+        ::close(ends[1]);
+        reader.join();
+        ::close(ends[0]);
+    }
+    EXPECT_TRUE(namesStandardOutput("/dev/stdout"));
+    EXPECT_TRUE(namesStandardOutput("/proc/self/fd/1"));
+    EXPECT_FALSE(namesStandardOutput("/dev/fd/12"));
+
+    // A FIFO is written directly, and stays a FIFO.
+    const fs::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] {
+        int fd = ::open(fifo.c_str(), O_RDONLY);
+        got = drain(fd);
+        ::close(fd);
+    });
+    writeOutputAt(dir.path() / "fifo", "through");
+    reader.join();
+    EXPECT_EQ(got, "through");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    writeOutputAt("/dev/null", "gone");
+
+    // A terminal is refused, by its own name, by a link and by its descriptor.
+    praxo::testing::Pty pty;
+    fs::create_symlink(::ptsname(pty.master), dir.path() / "tty.pdf");
+    for (const std::string& target : {std::string(::ptsname(pty.master)), (dir.path() / "tty.pdf").string(),
+                                      "/dev/fd/" + std::to_string(pty.slave)}) {
+        try {
+            writeOutputAt(target, "%PDF");
+            ADD_FAILURE() << target << " taken";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.message, "it is a terminal") << target;
+        }
+    }
+    EXPECT_EQ(pty.output(), "");
+    EXPECT_EQ(failureOf([&] { writeOutputAt(dir.path(), "x"); }), FAIL_BAD_FILE_NAME);
 }
 
 TEST(Files, TemporaryNamesAreExclusiveAndUnpredictable) {

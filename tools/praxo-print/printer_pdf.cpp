@@ -6,7 +6,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <sys/stat.h>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -281,19 +280,9 @@ bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesys
                                    cairo_status_to_string(cairo_surface_status(surface.get())));
     }
 
-    // A character device (a printer that takes PDF, /dev/stdout) is written directly;
-    // a file is written beside the target and renamed over it, so a failed write leaves
-    // no half PDF; anything else is refused.
+    // The output is the user's: standard output, a device or FIFO directly, a file atomically.
     try {
-        struct stat st {};
-        if (::stat(pdf.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
-            auto out = createInPlaceAt(pdf, InPlaceKind::REGULAR_OR_CHARACTER_DEVICE);
-            out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out->close();
-            if (!*out) throw Failure{failureNumberFromErrno(errno)};
-        } else {
-            writeFileAtomicallyAt(pdf, bytes);
-        }
+        writeOutputAt(pdf, bytes);
     } catch (const Failure& f) {
         return fail(error, "cannot write " + pdf.string() + ": " + describeFileFailure(f));
     }
