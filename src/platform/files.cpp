@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -272,6 +273,27 @@ std::string readFileAt(const fs::path& path, std::int64_t maxBytes) {
     return readAllBounded(*in, path.string(), maxBytes);
 }
 
+namespace {
+
+// A terminal a printer file must not be: the program's own, a pseudo-terminal, a
+// virtual console or its screen memory. Serial lines (a serial printer) are not.
+bool isTerminalNotPrinter(const struct stat& st) {
+    if (!S_ISCHR(st.st_mode)) return false;
+    for (int own = STDIN_FILENO; own <= STDERR_FILENO; ++own) {
+        struct stat mine {};
+        if (::isatty(own) && ::fstat(own, &mine) == 0 && mine.st_rdev == st.st_rdev) return true;
+    }
+    const unsigned major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
+    if (major >= 136 && major <= 143) return true;  // /dev/pts/N
+    if (major == 2 || major == 3) return true;      // old-style pseudo-terminals
+    if (major == 5 && minor <= 2) return true;      // /dev/tty, /dev/console, /dev/ptmx
+    if (major == 4 && minor < 64) return true;      // /dev/ttyN, the virtual consoles
+    if (major == 7) return true;                    // /dev/vcsN, their screens
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<FileStream> createInPlaceAt(const fs::path& path, InPlaceKind kind) {
     const bool deviceAllowed = kind == InPlaceKind::REGULAR_OR_CHARACTER_DEVICE;
     int fd = openNonBlocking(path, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
@@ -286,6 +308,10 @@ std::unique_ptr<FileStream> createInPlaceAt(const fs::path& path, InPlaceKind ki
     if (fd < 0) throwErrno();
     struct stat st {};
     bool usable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (deviceAllowed && S_ISCHR(st.st_mode)));
+    if (usable && isTerminalNotPrinter(st)) {
+        ::close(fd);
+        throw Failure{FAIL_DEVICE_FAULT};
+    }
     if (usable && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);

@@ -83,7 +83,9 @@ std::string readFileAt(const fs::path& path, std::int64_t maxBytes);
 // What a file may be when it is written in place.
 enum class InPlaceKind {
     REGULAR,                     // a regular file (created when missing)
-    REGULAR_OR_CHARACTER_DEVICE  // also a character device, or a link to one (a printer)
+    REGULAR_OR_CHARACTER_DEVICE  // also a character device, or a link to one (a printer); a terminal
+                                 // (the program's own, a pseudo-terminal, a console) throws
+                                 // Failure{FAIL_DEVICE_FAULT}
 };
 
 // Creates or empties a file in place, for writing. Never writes through a symbolic link

@@ -39,6 +39,14 @@ std::string sheetNumber(int n) {
     return number;
 }
 
+// Text from the pool as the printer takes it: its control bytes would act as printer (or
+// terminal) commands, so each becomes "?"; code page 437 letters stay.
+std::string printable(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+    return text;
+}
+
 }  // namespace
 
 void printerWrite(WrittenTestLayer& p, const std::string& bytes) {
@@ -49,8 +57,8 @@ void printerWrite(WrittenTestLayer& p, const std::string& bytes) {
 void printTestHeader(WrittenTestLayer& p, const std::string& className) {
     SiteScope site(p, SITE_CHOOSERS_AND_PRINTING);
     const std::string stars(67, '*');
-    printerWrite(p,
-                 stars + CRLF + "   FCC / VEC Written Test for " + className + " Class License" + CRLF + stars + CRLF);
+    printerWrite(p, stars + CRLF + "   FCC / VEC Written Test for " + printable(className) + " Class License" + CRLF +
+                        stars + CRLF);
 }
 
 void printTestQuestion(WrittenTestLayer& p) {
@@ -69,11 +77,11 @@ void printTestQuestion(WrittenTestLayer& p) {
     }
     w.testQuestionNumber = static_cast<std::int16_t>(w.testQuestionNumber + 1);
     out += CRLF;
-    out += p.pool.areaBanner + CRLF;
+    out += printable(p.pool.areaBanner) + CRLF;
     p.pool.areaBanner.clear();
     out += "   " + integerForm(w.testQuestionNumber) + ". ------------------------" +
            "                 Answer ->> [    ] " + CRLF;
-    for (int k = 1; k <= q.printedLineCount && k <= TEXT_LINE_COUNT; ++k) out += p.pool.textLines[k] + CRLF;
+    for (int k = 1; k <= q.printedLineCount && k <= TEXT_LINE_COUNT; ++k) out += printable(p.pool.textLines[k]) + CRLF;
     printerWrite(p, out);
     holdWrite(p, q.correctAnswer);
 }
@@ -171,12 +179,18 @@ bool writePrintedTestPdf(WrittenTestLayer& p, std::string& error) {
     // A printer file that is a real printer (a character device) has printed the test.
     struct stat st {};
     if (::stat(printerFile.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return true;
+    // The PDF is the program's own file in its directory: never written through a link.
+    const fs::path pdf = resolveFile(dir, PRINTER_PDF_NAME);
+    if (::lstat(pdf.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = std::string(PRINTER_PDF_NAME) + " is not a regular file";
+        return false;
+    }
     const std::optional<fs::path> command = findCommand(PRINT_COMMAND, p.platform.programDirectory);
     if (!command) {
         error = PRINT_COMMAND + " is neither beside the program nor on the PATH";
         return false;
     }
-    const ChildOutcome run = runChild(*command, {printerFile.string(), resolveFile(dir, PRINTER_PDF_NAME).string()});
+    const ChildOutcome run = runChild(*command, {printerFile.string(), pdf.string()});
     if (run.succeeded()) return true;
     error = printCommandFailure(run);
     return false;

@@ -86,6 +86,12 @@ TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
     ASSERT_FALSE(longName.empty());
     EXPECT_EQ(longName.front(), "T.qdx: area 2: the name has 50 characters; 45 fit the question screen");
 
+    dir.write("T.qdx", replaceOnce(replaceOnce(qdx, "Technician", "Tech\x1b]0;x\x07"), "T2  OPERATING", "T2  OP\x7f"));
+    std::vector<std::string> controls = checkPool(dir.path(), "T");
+    ASSERT_GE(controls.size(), 2u);
+    EXPECT_EQ(controls[0], "T.qdx: the class name (line 1) holds a control character");
+    EXPECT_EQ(controls[1], "T.qdx: area 2: the name holds a control character");
+
     dir.write("T.qdx", replaceOnce(qdx, "\r\n6\r\n", "\r\n1000\r\n"));
     EXPECT_EQ(checkPool(dir.path(), "T"), std::vector<std::string>{"T.qdx: head: Pool has more than 999 questions"});
 }
@@ -218,6 +224,27 @@ TEST(PoolCommand, CheckShowsControlBytesOfFigureNamesEscaped) {
     CommandResult check = run("check " + d + "/TECH");
     EXPECT_EQ(check.out.find('\x1b'), std::string::npos);
     EXPECT_NE(check.out.find("\\x1b]0;owned\\x07"), std::string::npos) << check.out;
+}
+
+TEST(PoolCommand, ImportShowsNamesEscapedAndFailsOnAFullStandardOutput) {
+    testing::TempDir dir;
+    dir.write("r.txt", RELEASE);
+    // A folder name carrying an OSC sequence, and C1 controls in UTF-8.
+    const std::string folder = "o\x1b]0;owned\x07\xc2\x9b" "2J";
+    const std::string out = (dir.path() / folder).string();
+    fs::create_directory(out);
+    dir.write(folder + "/TRIAL.qdb", "");
+    CommandResult imp = run("import --skip-figures -o '" + out + "' " + dir.path().string() + "/r.txt TECH");
+    EXPECT_EQ(imp.status, 0) << imp.out;
+    EXPECT_EQ(imp.out.find('\x1b'), std::string::npos) << imp.out;
+    EXPECT_EQ(imp.out.find("\xc2\x9b"), std::string::npos) << imp.out;
+    EXPECT_NE(imp.out.find("Wrote " + dir.path().string() + "/o\\x1b]0;owned\\x07\\u009b2J/TECH.qdb"),
+              std::string::npos)
+        << imp.out;
+    EXPECT_NE(imp.out.find("in " + dir.path().string() + "/o\\x1b]0;owned\\x07\\u009b2J begins"), std::string::npos)
+        << imp.out;
+    EXPECT_EQ(run("import --skip-figures -o '" + out + "' " + dir.path().string() + "/r.txt TECH >/dev/full").status,
+              1);
 }
 
 }  // namespace

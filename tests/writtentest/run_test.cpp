@@ -7,6 +7,7 @@
 #include "app/failure_handler.h"
 #include "study/study.h"
 #include "study/study_fixture.h"
+#include "support/pty.h"
 #include "support/scoped_env.h"
 #include "written_fixture.h"
 #include "writtentest/written_test.h"
@@ -253,21 +254,41 @@ TEST(WrittenTestRun, FullDiskWhilePrintingTheHeading) {
 }
 
 TEST(WrittenTestRun, PdfThatCannotBeWrittenKeepsThePrinterFile) {
-    TestRun r;
-    fs::create_directory(r.fake.dir.path() / PRINTER_PDF_NAME);
+    // The PDF is never written through a link of the working directory, not even to a
+    // device, nor over a directory.
+    praxo::testing::Pty terminal;
+    TempDir elsewhere;
+    const fs::path victim = elsewhere.write("victim", "precious");
+    for (const std::string& target :
+         {std::string(), std::string(::ptsname(terminal.master)), std::string("/dev/null"), victim.string()}) {
+        SCOPED_TRACE(target);
+        TestRun r;
+        if (target.empty())
+            fs::create_directory(r.fake.dir.path() / PRINTER_PDF_NAME);
+        else
+            fs::create_symlink(target, r.fake.dir.path() / PRINTER_PDF_NAME);
+        r.keys().type("P");
+        EXPECT_EQ(r.run(), 1);
+        // The printed test is complete; the reason waits for standard error.
+        const std::string printed = r.printed();
+        EXPECT_EQ(printed.substr(printed.size() - 20), crlf("    4 ---------- C"));
+        EXPECT_EQ(r.program.written.reportAfterEnd,
+                  "praxo: LPT1.PDF was not written (LPT1.PDF is not a regular file); the printed test is complete in "
+                  "LPT1.PRN (make the PDF with: praxo-print LPT1.PRN LPT1.PDF)");
+        EXPECT_EQ(r.program.written.noticeAfterEnd, "");
+    }
+    EXPECT_EQ(terminal.output(), "");
+    EXPECT_EQ(elsewhere.read("victim"), "precious");
+}
+
+TEST(WrittenTestRun, PrinterFileThatIsATerminalIsRefused) {
+    praxo::testing::Pty terminal;
+    FailingRun r;
+    fs::create_symlink(::ptsname(terminal.master), r.fake.dir.path() / PRINTER_FILE_NAME);
     r.keys().type("P");
     EXPECT_EQ(r.run(), 1);
-    // The printed test is complete; the reason waits for standard error.
-    const std::string printed = r.printed();
-    EXPECT_EQ(printed.substr(printed.size() - 20), crlf("    4 ---------- C"));
-    const std::string& report = r.program.written.reportAfterEnd;
-    EXPECT_NE(report.find("LPT1.PDF was not written"), std::string::npos) << report;
-    EXPECT_NE(report.find("praxo-print LPT1.PRN LPT1.PDF"), std::string::npos) << report;
-    // praxo-print's own reason, without its name.
-    EXPECT_NE(report.find("(cannot write " + (r.fake.dir.path() / PRINTER_PDF_NAME).string() + ": not a regular file)"),
-              std::string::npos)
-        << report;
-    EXPECT_EQ(r.program.written.noticeAfterEnd, "");
+    EXPECT_EQ(r.message().substr(0, 33), "Cannot Initialize LPT1: (printer)");
+    EXPECT_EQ(terminal.output(), "");
 }
 
 TEST(WrittenTestRun, FailingPrintCommandGivesItsReasonSafelyOrHowItEnded) {

@@ -144,7 +144,7 @@ int runImport(const std::vector<std::string>& args) {
     const bool pdf = isPdf(releasePath, bytes);
     std::string text = pdf ? pdfText(releasePath) : bytes;
     Release release = parseRelease(text, releasePath.filename().string());
-    for (const std::string& w : release.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
+    for (const std::string& w : release.warnings) std::cerr << "praxo-pool: warning: " << praxo::visible(w) << "\n";
     if (list) {
         std::cout << release.className << " class: " << release.questionCount() << " questions (" << release.withdrawn
                   << " withdrawn left out)\n"
@@ -161,7 +161,7 @@ int runImport(const std::vector<std::string>& args) {
     fs::create_directories(output, made);
     if (!fs::is_directory(output))
         throw ImportError(output.string() + ": cannot create the folder" + (made ? " (" + made.message() + ")" : ""));
-    for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
+    for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << praxo::visible(w) << "\n";
     // Every figure is found and converted before the first file is written.
     std::vector<FigureFiles> images = prepareFigures(pool.figureRefs, figures, pdf ? releasePath : fs::path());
     // All or nothing: every file is written to a temporary first, and the temporaries
@@ -175,18 +175,20 @@ int runImport(const std::vector<std::string>& args) {
         throw ImportError(output.string() + ": the pool cannot be written: " + praxo::describeFileFailure(f));
     }
 
-    std::cout << "Wrote " << (output / (base + ".qdb")).string() << " and its index files: " << release.className
-              << " class, " << pool.questionCount << " questions";
+    // Names from the command line and the folder are shown escaped, never sent raw.
+    std::cout << "Wrote " << praxo::visible((output / (base + ".qdb")).string())
+              << " and its index files: " << praxo::visible(release.className) << " class, " << pool.questionCount
+              << " questions";
     if (release.withdrawn) std::cout << " (" << release.withdrawn << " withdrawn left out)";
     int quota = 0;
     for (const PoolArea& a : pool.areas) quota += a.quota;
     std::cout << ", " << quota << " questions in a test, " << pool.explanationCount << " explanations, "
               << pool.figureRefs.size() << " figures (" << images.size() << " picture files written)\n";
     for (const std::string& other : poolsSharingLetter(output, base))
-        std::cerr << "praxo-pool: warning: the pool " << other << " in " << output.string()
-                  << " begins with the same letter as " << base
+        std::cerr << "praxo-pool: warning: the pool " << praxo::visible(other) << " in "
+                  << praxo::visible(output.string()) << " begins with the same letter as " << base
                   << "; the two pools share their session files. Choose a name with another first letter.\n";
-    return 0;
+    return flushedStatus(0);
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -250,9 +252,18 @@ int main(int argc, char** argv) {
     } catch (const ImportError& e) {
         // Multi-line messages keep their line ends; every other control byte is shown.
         std::string shown;
-        for (char ch : std::string(e.what())) {
-            const bool control = static_cast<unsigned char>(ch) < 32 || ch == 127;
-            shown += control && ch != '\n' ? praxo::visible(std::string(1, ch)) : std::string(1, ch);
+        const std::string what = e.what();
+        for (std::size_t i = 0; i < what.size(); ++i) {
+            const auto b = static_cast<unsigned char>(what[i]);
+            const bool c1 =
+                b == 0xC2 && i + 1 < what.size() && (static_cast<unsigned char>(what[i + 1]) & 0xE0) == 0x80;
+            if (c1) {
+                shown += praxo::visible(what.substr(i++, 2));
+            } else if ((b < 32 && what[i] != '\n') || b == 127) {
+                shown += praxo::visible(what.substr(i, 1));
+            } else {
+                shown += what[i];
+            }
         }
         std::cerr << "praxo-pool: " << shown << "\n";
         return 1;
