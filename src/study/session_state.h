@@ -1,9 +1,11 @@
 #pragma once
 // The learner's progress in the loaded pool.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/one_based.h"
+#include "platform/file_lock.h"
 #include "pool/pool_state.h"
 
 namespace praxo {
@@ -49,6 +51,9 @@ struct SessionState {
     std::int16_t specificArea = 0;
     bool restartRequested = false;
     std::string sessionFileName;
+    // Held while the session is open, so that a second instance cannot study it at the
+    // same time (the later save would drop the other's answers).
+    std::optional<FileLock> sessionLock;
 
     // The starting values at the pool re-entry point: indicators, answers, weights, walk
     // position and study-mode flags (the counts and the file name are set again later).
@@ -64,6 +69,7 @@ struct SessionState {
         restartRequested = false;
         currentQuestionNumber = 0;
         wrapCount = 0;
+        sessionLock.reset();
     }
 };
 
