@@ -433,6 +433,118 @@ void StagedFiles::commit() {
     }
 }
 
+namespace {
+
+const char JOURNAL_HEAD[] = "praxo staged commit 1";
+const char JOURNAL_END[] = "end";
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throwErrno();
+    const int r = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (r != 0 && err != EINVAL) throwErrnoOf(err);
+}
+
+fs::path directoryOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+// A temporary of StagedFiles for `target`: its name, ".tmp" and 16 hex digits.
+bool isTemporaryOf(const std::string& temp, const std::string& target) {
+    if (temp.size() != target.size() + 20 || temp.compare(0, target.size(), target) != 0) return false;
+    if (temp.compare(target.size(), 4, ".tmp") != 0) return false;
+    return std::all_of(temp.begin() + static_cast<std::ptrdiff_t>(target.size()) + 4, temp.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+std::string journalFileName(std::string_view objectName) { return std::string(objectName) + ".jnl"; }
+
+void StagedFiles::commitJournaled(const fs::path& journal, const std::function<void(int step)>& betweenSteps) {
+    int step = 1;
+    auto next = [&] {
+        if (betweenSteps) betweenSteps(step);
+        ++step;
+    };
+    const fs::path dir = directoryOf(journal);
+    std::string text = std::string(JOURNAL_HEAD) + "\n";
+    for (const Staged& s : staged_) {
+        const std::string temp = s.temp.filename().string(), target = s.target.filename().string();
+        if (directoryOf(s.target) != dir || target.find_first_of("\t\n") != std::string::npos)
+            throw Failure{FAIL_BAD_FILE_NAME};
+        text += temp + "\t" + target + "\n";
+    }
+    text += std::string(JOURNAL_END) + "\n";
+    // The journal itself arrives whole or not at all: it is staged like any file.
+    StagedFiles journalFile;
+    journalFile.add(journal, text);
+    next();
+    journalFile.commit();  // the commit point (the directory is synced with it)
+    // From here on the temporaries belong to the journal: a failure leaves them for
+    // completeJournal instead of removing them.
+    std::vector<Staged> renames;
+    renames.swap(staged_);
+    for (const Staged& s : renames) {
+        next();
+        if (::rename(s.temp.c_str(), s.target.c_str()) != 0) throwErrno();
+    }
+    next();
+    syncDirectory(dir);
+    next();
+    if (::unlink(journal.c_str()) != 0) throwErrno();
+    next();
+    syncDirectory(dir);
+}
+
+bool completeJournal(const fs::path& journal) {
+    std::string text;
+    try {
+        text = readFileAt(journal, 1 << 20);
+    } catch (const Failure& f) {
+        if (f.number == FAIL_FILE_NOT_FOUND) return false;
+        throw;
+    }
+    const Failure damaged{FAIL_BAD_FILE_NAME, journal.filename().string() + " is damaged"};
+    std::vector<std::pair<std::string, std::string>> renames;
+    std::size_t at = 0;
+    bool head = true, ended = false;
+    while (at < text.size() && !ended) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) throw damaged;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (head) {
+            if (line != JOURNAL_HEAD) throw damaged;
+            head = false;
+        } else if (line == JOURNAL_END) {
+            ended = true;
+        } else {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos) throw damaged;
+            std::string temp = line.substr(0, tab), target = line.substr(tab + 1);
+            if (!isPlainFileName(temp) || !isPlainFileName(target) || !isTemporaryOf(temp, target)) throw damaged;
+            renames.emplace_back(std::move(temp), std::move(target));
+        }
+    }
+    if (!ended || at != text.size()) throw damaged;
+    const fs::path dir = directoryOf(journal);
+    for (const auto& [temp, target] : renames) {
+        struct stat st {};
+        const fs::path from = dir / temp;
+        if (::lstat(from.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;  // renamed before the stop
+            throwErrno();
+        }
+        if (!S_ISREG(st.st_mode)) throw damaged;
+        if (::rename(from.c_str(), (dir / target).c_str()) != 0) throwErrno();
+    }
+    syncDirectory(dir);
+    if (::unlink(journal.c_str()) != 0) throwErrno();
+    syncDirectory(dir);
+    return true;
+}
+
 void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes) {
     StagedFiles staged;
     staged.add(target, bytes);

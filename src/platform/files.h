@@ -4,6 +4,7 @@
 // Every function that fails throws Failure{number}.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -114,6 +115,13 @@ public:
     void add(const fs::path& target, std::string_view bytes);
     // Renames every temporary over its target, in the order added.
     void commit();
+    // The same, all or nothing as a reader sees it, rolling forward only: the renames are
+    // written to the journal `journal` (synced, then renamed into place: the commit
+    // point) before the first of them, and the journal is removed after the last. Every
+    // target must lie in the journal's directory. A commit stopped after the commit
+    // point is completed by completeJournal; one stopped before it changed nothing.
+    // `betweenSteps(k)` is called before each step after the first (for tests).
+    void commitJournaled(const fs::path& journal, const std::function<void(int step)>& betweenSteps = {});
 
 private:
     struct Staged {
@@ -121,6 +129,15 @@ private:
     };
     std::vector<Staged> staged_;
 };
+
+// Completes the commit that `journal` records, when an interrupted commit left one: the
+// temporaries that are still there are renamed over their targets, then the journal is
+// removed. False when there is no journal. A journal that names anything but
+// temporaries beside their targets in its own directory throws
+// Failure{FAIL_BAD_FILE_NAME, "... is damaged"} and is left alone.
+bool completeJournal(const fs::path& journal);
+// The journal of a working-directory object: "NAME.QDB" gives "NAME.QDB.jnl".
+std::string journalFileName(std::string_view objectName);
 
 // Writes bytes to a temporary file in the same directory and renames it over the
 // target (StagedFiles with one file), so a failed write never destroys the previous file.

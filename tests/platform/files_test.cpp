@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -247,6 +248,67 @@ TEST(Files, StagedFilesNotCommittedLeaveEveryTargetAsItWas) {
     }
     EXPECT_EQ(dir.read("P.qdx"), "old index");
     EXPECT_EQ(searchDirectory(dir.path(), "*"), std::vector<std::string>{"P.qdx"});
+}
+
+TEST(Files, AJournaledCommitStoppedBetweenAnyTwoStepsIsAllOrNothing) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> names{"P.qdb", "P.qdx", "P.edx", "F-1.pic"};
+    // Stopped as a kill would stop it, before each step; 9: not stopped at all.
+    for (int stop = 1; stop <= 9; ++stop) {
+        SCOPED_TRACE("stopped before step " + std::to_string(stop));
+        TempDir dir;
+        for (const std::string& n : names)
+            if (n != "F-1.pic") dir.write(n, "old " + n);  // the figure is new
+        const fs::path journal = dir.path() / journalFileName("P.QDB");
+        bool reachedEnd = false;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Killed at that point: no destructor, no clean-up.
+            StagedFiles staged;
+            for (const std::string& n : names) staged.add(dir.path() / n, "new " + n);
+            staged.commitJournaled(journal, [&](int step) {
+                if (step == stop) ::_exit(0);
+            });
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        reachedEnd = WEXITSTATUS(status) == 3;
+        EXPECT_EQ(reachedEnd, stop == 9);
+        // Step 1 writes the journal, the commit point; 2 to 5 rename, 6 syncs the folder,
+        // 7 removes the journal and 8 syncs again.
+        const bool committed = stop >= 2;
+        // What the next reader does first: the journal is there from the commit point to
+        // its removal.
+        EXPECT_EQ(completeJournal(journal), stop >= 2 && stop <= 7);
+        EXPECT_FALSE(fs::exists(journal));
+        for (const std::string& n : names) {
+            if (committed)
+                EXPECT_EQ(dir.read(n), "new " + n) << n;
+            else if (n == "F-1.pic")
+                EXPECT_FALSE(fs::exists(dir.path() / n));
+            else
+                EXPECT_EQ(dir.read(n), "old " + n) << n;
+        }
+        EXPECT_FALSE(completeJournal(journal)) << "done once";
+    }
+}
+
+TEST(Files, ADamagedJournalIsRefusedAndRenamesNothing) {
+    TempDir dir;
+    dir.write("victim", "precious");
+    const std::string temp = "P.qdb.tmp0123456789abcdef";
+    for (const std::string& text :
+         {std::string("praxo staged commit 1\n") + temp + "\tP.qdb\n",  // no end: never a commit point
+          std::string("praxo staged commit 1\nvictim\tP.qdb\nend\n"),
+          std::string("praxo staged commit 1\n../" + temp + "\tP.qdb\nend\n"), std::string("other\nend\n")}) {
+        dir.write("P.QDB.jnl", text);
+        EXPECT_EQ(failureOf([&] { completeJournal(dir.path() / "P.QDB.jnl"); }), FAIL_BAD_FILE_NAME) << text;
+    }
+    EXPECT_EQ(dir.read("victim"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "P.qdb"));
 }
 
 TEST(Files, ReadsAreBoundedAndAFullDiskIsTheWriteError) {

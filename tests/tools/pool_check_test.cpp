@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_lock.h"
 #include "pool_import.h"
 #include "support/fake_platform.h"
 
@@ -212,6 +213,32 @@ TEST(PoolCommand, ImportIsAllOrNothingAndRefusesHostileInputWithTheFileAndLine) 
     EXPECT_EQ(run("import --list " + d + "/r.txt >/dev/full").status, 1);
 }
 
+TEST(PoolCommand, ImportWaitsForNoReaderAndCheckCompletesAnInterruptedImport) {
+    testing::TempDir dir;
+    const std::string d = dir.path().string();
+    dir.write("r.txt", RELEASE);
+    ASSERT_EQ(run("import --skip-figures -o " + d + " " + d + "/r.txt TECH").status, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "TECH.QDB.jnl")) << "the journal is gone after the commit";
+    const std::string index = dir.read("TECH.qdx");
+    {
+        // The pool is loaded in Praxo: the import is refused and changes nothing.
+        auto reader = FileLock::tryAcquire(dir.path(), "TECH.QDB.lck", FileLock::Mode::SHARED);
+        ASSERT_TRUE(reader);
+        CommandResult busy = run("import --skip-figures --class Other -o " + d + " " + d + "/r.txt TECH");
+        EXPECT_EQ(busy.status, 1);
+        EXPECT_NE(busy.out.find("the pool TECH in " + d + " is in use"), std::string::npos) << busy.out;
+        EXPECT_EQ(dir.read("TECH.qdx"), index);
+    }
+    // An import stopped after its commit point: check first completes it.
+    dir.write("TECH.qdx.tmp0123456789abcdef", index);
+    dir.write("TECH.qdx", "half");
+    dir.write("TECH.QDB.jnl", "praxo staged commit 1\nTECH.qdx.tmp0123456789abcdef\tTECH.qdx\nend\n");
+    CommandResult check = run("check " + d + "/TECH");
+    EXPECT_NE(check.out.find("TECH: 2 problems"), std::string::npos) << check.out;  // as after the import
+    EXPECT_EQ(dir.read("TECH.qdx"), index);
+    EXPECT_FALSE(fs::exists(dir.path() / "TECH.QDB.jnl"));
+}
+
 TEST(PoolCommand, CheckShowsControlBytesOfFigureNamesEscaped) {
     testing::TempDir dir;
     const std::string d = dir.path().string();
@@ -230,7 +257,9 @@ TEST(PoolCommand, ImportShowsNamesEscapedAndFailsOnAFullStandardOutput) {
     testing::TempDir dir;
     dir.write("r.txt", RELEASE);
     // A folder name carrying an OSC sequence, and C1 controls in UTF-8.
-    const std::string folder = "o\x1b]0;owned\x07\xc2\x9b" "2J";
+    const std::string folder =
+        "o\x1b]0;owned\x07\xc2\x9b"
+        "2J";
     const std::string out = (dir.path() / folder).string();
     fs::create_directory(out);
     dir.write(folder + "/TRIAL.qdb", "");

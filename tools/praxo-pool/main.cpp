@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "core/failure.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "pool/pool_index.h"
 #include "pool_import.h"
 #include "text/visible.h"
 
@@ -166,14 +168,31 @@ int runImport(const std::vector<std::string>& args) {
     std::vector<FigureFiles> images = prepareFigures(pool.figureRefs, figures, pdf ? releasePath : fs::path());
     // All or nothing: every file is written to a temporary first, and the temporaries
     // replace the pool only once all of them are complete.
+    // The pool is replaced by one process at a time, and never under a reader.
+    std::optional<praxo::FileLock> alone;
+    int holder = 0;
+    try {
+        alone =
+            praxo::FileLock::tryAcquire(output, praxo::poolLockName(base), praxo::FileLock::Mode::EXCLUSIVE, &holder);
+        if (!alone)
+            throw ImportError("the pool " + base + " in " + output.string() + " is in use (" +
+                              (holder > 0 ? "process " + std::to_string(holder) : "open in Praxo") +
+                              "); close it there and import again");
+        // An import stopped after its commit point is completed first, so that the
+        // temporaries below never meet its journal.
+        praxo::completeJournal(output / praxo::poolJournalName(base));
+    } catch (const praxo::Failure& f) {
+        throw ImportError(output.string() + ": the pool cannot be written: " + praxo::describeFileFailure(f));
+    }
     praxo::StagedFiles staged;
     writePool(pool, output, base, staged);
     for (const FigureFiles& image : images) writeFigure(image, output, staged);
     try {
-        staged.commit();
+        staged.commitJournaled(output / praxo::poolJournalName(base));
     } catch (const praxo::Failure& f) {
         throw ImportError(output.string() + ": the pool cannot be written: " + praxo::describeFileFailure(f));
     }
+    alone.reset();
 
     // Names from the command line and the folder are shown escaped, never sent raw.
     std::cout << "Wrote " << praxo::visible((output / (base + ".qdb")).string())
@@ -210,6 +229,13 @@ int runCheck(const std::vector<std::string>& args) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".qdb" || ext == ".qdx" || ext == ".edx" || ext == ".edb") p.replace_extension();
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    // The pool as an import left it: a commit stopped after its commit point is completed.
+    try {
+        praxo::completePoolCommit(dir, p.filename().string());
+    } catch (const praxo::Failure& f) {
+        throw ImportError(dir.string() +
+                          ": an interrupted import cannot be completed: " + praxo::describeFileFailure(f));
+    }
     std::vector<std::string> problems = checkPool(dir, p.filename().string(), figureDirs);
     // Names and texts come from the files: their control bytes are shown, never sent.
     for (const std::string& problem : problems) std::cout << praxo::visible(problem) << "\n";
