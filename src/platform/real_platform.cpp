@@ -230,6 +230,10 @@ struct TerminalPlatform : Platform {
     void keepFileForExit(const std::filesystem::path& path, std::string bytes) override {
         keepExitFile(path, std::move(bytes));
     }
+    void runUninterrupted(const std::function<void()>& step) override {
+        ExitSignalsHeld held;
+        step();
+    }
 };
 
 }  // namespace

@@ -150,10 +150,14 @@ std::string sessionFileText(StudyLayer& p) {
 }
 
 void saveSession(StudyLayer& p) {
-    std::string text = sessionFileText(p);
-    const fs::path& dir = p.platform.currentDirectory;
-    writeFileAtomically(dir, p.session.sessionFileName, text);
-    p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), std::move(text));
+    // From the snapshot of the bytes to the file kept for the end, a signal waits: it
+    // must neither leave the temporary nor write older bytes over the new file.
+    p.platform.runUninterrupted([&] {
+        std::string text = sessionFileText(p);
+        const fs::path& dir = p.platform.currentDirectory;
+        writeFileAtomically(dir, p.session.sessionFileName, text);
+        p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), std::move(text));
+    });
 }
 
 void keepSessionForExit(StudyLayer& p) {
