@@ -98,6 +98,9 @@ struct Platform {
     std::filesystem::path programDirectory;
     // The text typed after the program's name.
     std::string commandTail;
+    // The terminal's input, for a wait outside the keyboard (a companion command) that
+    // must still see Ctrl-C; -1 when there is none.
+    int keyboardFd = -1;
 
     // Shows the screen, then waits for a key.
     std::string waitKey();

@@ -264,6 +264,7 @@ int runOnTerminal(const std::string& tail, const std::function<int(Platform&)>& 
         platform.driveB = findDataDirectory();
         platform.programDirectory = executableDirectory();
         platform.commandTail = tail;
+        platform.keyboardFd = STDIN_FILENO;
         display.resized();
         keyboard.waitForSize();
         int status = body(platform);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/terminal_renderer.h"
 
@@ -132,6 +133,7 @@ bool writeExitFileNow() {
 }
 
 void onTerminatingSignal(int sig) {
+    endRunningChild();  // a companion command the program waits for ends with it
     if (signalTarget.active) {
         signalTarget.active = 0;
         putTerminalBack();

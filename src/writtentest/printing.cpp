@@ -2,6 +2,7 @@
 // file of correct answers, the answer sheet, and the PDF of the printer file (made by
 // the praxo-print command, so that the program itself carries no PDF renderer).
 #include <sys/stat.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -158,6 +159,8 @@ namespace {
 // off each line) or else from how it ended.
 std::string printCommandFailure(const ChildOutcome& run) {
     if (!run.started) return PRINT_COMMAND + " cannot be started: " + run.errorOutput;
+    if (run.interrupted) return PRINT_COMMAND + " was stopped by Ctrl-C";
+    if (run.timedOut) return PRINT_COMMAND + " did not finish in time";
     std::string reasons;
     std::istringstream lines(run.errorOutput);
     for (std::string line; std::getline(lines, line);) {
@@ -172,6 +175,11 @@ std::string printCommandFailure(const ChildOutcome& run) {
 }
 
 }  // namespace
+
+double printSecondsFor(std::int64_t printerFileBytes) {
+    return PRINT_SECONDS_BASE +
+           static_cast<double>(std::max<std::int64_t>(printerFileBytes, 0)) / PRINT_BYTES_PER_SECOND;
+}
 
 bool writePrintedTestPdf(WrittenTestLayer& p, std::string& error) {
     const fs::path& dir = p.platform.currentDirectory;
@@ -190,7 +198,11 @@ bool writePrintedTestPdf(WrittenTestLayer& p, std::string& error) {
         error = PRINT_COMMAND + " is neither beside the program nor on the PATH";
         return false;
     }
-    const ChildOutcome run = runChild(*command, {printerFile.string(), pdf.string()});
+    // The limit grows with the printer file: far more than praxo-print needs for it.
+    ChildLimits limits;
+    limits.timeoutSeconds = printSecondsFor(::stat(printerFile.c_str(), &st) == 0 ? st.st_size : 0);
+    limits.keyboardFd = p.platform.keyboardFd;
+    const ChildOutcome run = runChild(*command, {printerFile.string(), pdf.string()}, limits);
     if (run.succeeded()) return true;
     error = printCommandFailure(run);
     return false;

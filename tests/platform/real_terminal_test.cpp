@@ -10,11 +10,13 @@
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "core/failure.h"
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/real_platform.h"
 #include "support/fake_platform.h"
@@ -222,4 +224,39 @@ TEST(RealTerminal, ASignalDuringASaveWaitsForItAndTheHandlerRefusesWhatTheSaveRe
     });
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST(RealTerminal, AProgramEndedByASignalEndsTheCommandItWaitsFor) {
+    praxo::testing::TempDir dir;
+    const std::string pidFile = (dir.path() / "pid").string();
+    Pty pty;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Terminal terminal(pty.slave, pty.slave);
+        terminal.enter();
+        runChild("/bin/sh",
+                 {"-c", "echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile + " && exec sleep 30"});
+        ::_exit(0);
+    }
+    pid_t command = 0;
+    for (int i = 0; i < 500 && command == 0; ++i) {
+        std::ifstream in(pidFile);
+        if (!(in >> command)) ::usleep(10000);
+    }
+    ASSERT_GT(command, 0);
+    ::kill(child, SIGHUP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+    // The command was sent SIGTERM by the handler: it is gone, or a zombie for init.
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(command) + "/stat");
+        std::string text;
+        ended = !std::getline(stat, text) || text.find(") Z") != std::string::npos;
+        if (!ended) ::usleep(10000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(pty.modes().c_lflag & ICANON);
 }

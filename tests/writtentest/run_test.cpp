@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/failure_handler.h"
 #include "study/study.h"
 #include "study/study_fixture.h"
@@ -318,6 +320,27 @@ TEST(WrittenTestRun, FailingPrintCommandGivesItsReasonSafelyOrHowItEnded) {
                                                         "); the printed test is complete in LPT1.PRN (make the "
                                                         "PDF with: praxo-print LPT1.PRN LPT1.PDF)");
     }
+}
+
+TEST(WrittenTestRun, CtrlCWhileWaitingForAHangingPrintCommandEndsItAsAPdfNotWritten) {
+    TestRun r;
+    TempDir beside;
+    r.fake.platform.programDirectory = beside.path();
+    fs::permissions(beside.write("praxo-print", "#!/bin/sh\nexec sleep 600\n"), fs::perms::owner_all);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], "\x03", 1), 1);  // typed while it hangs
+    r.fake.platform.keyboardFd = keys[0];
+    r.keys().type("P");
+    EXPECT_EQ(r.run(), 1);
+    ::close(keys[0]);
+    ::close(keys[1]);
+    EXPECT_EQ(r.program.written.reportAfterEnd,
+              "praxo: LPT1.PDF was not written (praxo-print was stopped by Ctrl-C); the printed test is complete in "
+              "LPT1.PRN (make the PDF with: praxo-print LPT1.PRN LPT1.PDF)");
+    // The limit grows with the printer file.
+    EXPECT_EQ(printSecondsFor(0), 30);
+    EXPECT_EQ(printSecondsFor(10 * 32768), 40);
 }
 
 TEST(WrittenTestRun, MissingPrintCommandIsAPdfThatCannotBeWritten) {
