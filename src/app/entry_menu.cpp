@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/help_screen.h"
+#include "app/pool_choice.h"
 #include "app/session_start.h"
 #include "app/settings.h"
 #include "app/study_directory.h"
@@ -44,6 +45,8 @@ int combination(const ColorPair& pair) { return 8 * pair.foreground + pair.backg
 void showTitleAndHelp(Program& p) {
     if (!p.shell.titlePictureShown) {
         showPicture(p, std::string(TITLE_PICTURE));
+        // The picture keeps rows 1 to 24 on every display: the last row says what to do.
+        printAt(p, 25, 23, "Press any key to begin - H for help");
         timedPause(p, 0);
     }
     p.platform.switchToText();
@@ -62,7 +65,10 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 7, "U", "      Utilities");
         setMenuRow(p, 8, "Q", "      Quit Program");
         clearFramed(p);
-        const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53);
+        printAt(p, 3, 15, openPoolLine(p));  // above the box and the shadows of the menus over it
+        // Straight on where the learner is: resume a pool's session, or start its first.
+        const std::string start = poolHasSessions(p) ? "R" : "N";
+        const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53, start);
         p.failureSite = SITE_OTHER;
         if (key == "R") {
             if (resumeSession(p)) return;
@@ -111,7 +117,9 @@ void showUtilities(Program& p) {
         const std::string key = selectFromMenu(p, " Utility Options", 0, 10, 15, 53);
         p.failureSite = SITE_OTHER;
         if (key == "F") {
-            p.written.formFeedsOn = static_cast<std::int16_t>(~p.written.formFeedsOn);
+            // Any value but 0 is on, also a 1 from a hand-edited config.dat, whose complement
+            // -2 would still be on: the switch stores exactly 0 or -1.
+            p.written.formFeedsOn = static_cast<std::int16_t>(p.written.formFeedsOn != 0 ? 0 : -1);
         } else if (key == "C") {
             chooseColors(p);
         } else if (key == "D") {

@@ -15,12 +15,15 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: praxo [switches]\n"
+    "Usage: praxo [POOL] [switches]\n"
     "Drills the multiple-choice written examinations of the amateur radio licence classes\n"
     "on an 80 x 25 terminal, with the exam pools (*.qdb, *.qdx, *.edx, *.edb) of the\n"
     "current directory. Started in a directory without pool files, it works in the study\n"
     "directory ($XDG_DATA_HOME/praxo, else ~/.local/share/praxo), which receives a copy\n"
     "of every pool that comes with the program and keeps the sessions and settings.\n"
+    "\n"
+    "POOL opens that pool of the directory at once: its name or its class, in any case\n"
+    "(praxo tech, praxo technician). A word made only of switch letters is switches.\n"
     "\n"
     "Switches are letters anywhere on the command line, in either case:\n"
     "  G  no pictures: a notice is shown instead of the title picture and figures\n"
@@ -31,8 +34,9 @@ constexpr const char* USAGE =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), Score.hld,\n"
-    "LPT1.PRN and LPT1.PDF (written tests), all in the directory the run works in.\n"
+    "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), lastpool.dat\n"
+    "(the pool opened last), Score.hld, LPT1.PRN and LPT1.PDF (written tests), all in\n"
+    "the directory the run works in.\n"
     "See praxo(1) and README.md.\n";
 
 // The study directory when a run started here works there; nothing when it stays here.
@@ -80,20 +84,27 @@ int main(int argc, char** argv) {
             std::printf("praxo %s\n", praxo::programVersion());
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
+        if (arg.starts_with("--")) {
+            std::fprintf(stderr, "praxo: unknown option '%s' (see praxo --help)\n", argv[i]);
+            return 2;
+        }
         if (!tail.empty()) tail += ' ';
         tail += arg;
     }
     std::string report;
     std::string notice;
+    std::string note;
     int status = praxo::runOnTerminal(tail, [&](praxo::Platform& platform) {
         if (!enterWorkingDirectory(platform, report)) return 1;
         praxo::Program program(platform);
         int s = praxo::runProgramGuarded(program, report);
         notice = program.written.noticeAfterEnd;
+        note = program.shell.noteAfterEnd;
         return s;
     });
-    // Both only now, with the terminal back: the alternate screen would have taken them.
+    // All only now, with the terminal back: the alternate screen would have taken them.
     if (!notice.empty()) std::fputs(notice.c_str(), stdout);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
     return status;
 }

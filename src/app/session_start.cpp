@@ -1,6 +1,9 @@
 #include "app/session_start.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "core/failure_guard.h"
 #include "platform/files.h"
@@ -14,7 +17,7 @@ namespace praxo {
 
 bool isLegalSessionName(std::string_view name) {
     for (unsigned char c : name) {
-        if (!((c >= 60 && c <= 90) || (c >= 97 && c <= 122))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 60 && c <= 90) || (c >= 97 && c <= 122))) return false;
     }
     return true;
 }
@@ -61,7 +64,45 @@ bool lockSession(Program& p, const std::string& fileName, std::string& refusal) 
     return false;
 }
 
+// The pool's session files: "*.sc" + pool letter. A pool letter "*" or "?" is a wildcard in
+// the pattern: only real matches count.
+std::string sessionPattern(const Program& p) { return "*.sc" + p.pool.poolLetter; }
+bool isSessionFile(const Program& p, const std::string& fileName) {
+    return hasExtension(fileName, "sc" + p.pool.poolLetter);
+}
+
+// The pool's session files; a directory that cannot be searched has none to offer here
+// (the chooser itself reports it).
+std::vector<std::string> sessionFiles(const Program& p) {
+    std::vector<std::string> names;
+    try {
+        names = searchDirectory(p.platform.currentDirectory, sessionPattern(p));
+    } catch (const Failure&) {
+        return {};
+    }
+    std::erase_if(names, [&](const std::string& name) { return !isSessionFile(p, name); });
+    return names;
+}
+
+// The session file written last, or empty text.
+std::string newestSession(const Program& p) {
+    std::string newest;
+    fs::file_time_type newestTime{};
+    for (const std::string& name : sessionFiles(p)) {
+        std::error_code ec;
+        const fs::file_time_type time = fs::last_write_time(p.platform.currentDirectory / name, ec);
+        if (ec) continue;
+        if (newest.empty() || time > newestTime) {
+            newest = name;
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
 }  // namespace
+
+bool poolHasSessions(const Program& p) { return !sessionFiles(p).empty(); }
 
 void nameNewSession(Program& p) {
     std::string prompt = "Enter Name Under Which This Session Will Be Saved";
@@ -98,12 +139,13 @@ void nameNewSession(Program& p) {
 }
 
 bool resumeSession(Program& p) {
-    // A pool letter "*" or "?" is a wildcard in the pattern: only real matches are offered.
-    const std::string letter = p.pool.poolLetter;
     std::string fileName;
-    std::string name = chooseFile(
-        p, "*.sc" + letter, "Select Previous Session",
-        [&](const std::string& candidate) { return hasExtension(candidate, "sc" + letter); }, &fileName);
+    const std::string newest = newestSession(p);
+    ChooserOptions options;
+    options.keep = [&](const std::string& candidate) { return isSessionFile(p, candidate); };
+    options.preferred = [&](const std::string& candidate) { return candidate == newest; };
+    options.chosenFileName = &fileName;
+    std::string name = chooseFile(p, sessionPattern(p), "Select Previous Session", options);
     if (name.empty()) {
         p.menu.menuMessage = "No files available";
         return false;
@@ -137,7 +179,7 @@ void showContinuationOptions(Program& p) {
     setMenuRow(p, 1, "C", "    Continue from where you left off");
     setMenuRow(p, 2, "R", "    ReTry questions you missed");
     setMenuRow(p, 3, "Q", "    Quit Program");
-    const std::string key = selectFromMenu(p, " Continuation Options", 0, 6, 32, 45);
+    const std::string key = selectFromMenu(p, " Continuation Options", 0, 6, 32, 45, "C");
     p.failureSite = SITE_OTHER;
     if (key == "R") p.session.resumePosition = 0;
     if (key == "Q") throw ProgramEnd{0};

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "app/entry_menu.h"
 #include "app/failure_handler.h"
+#include "app/pool_choice.h"
 #include "app/settings.h"
 #include "core/failure_guard.h"
-#include "pool/file_chooser.h"
 #include "study/study.h"
 #include "ui/draw.h"
 
@@ -27,7 +29,17 @@ void startUp(Program& p) {
     printAt(p, 12, 20, "Please stand by -- Program is loading");
     p.platform.refresh();
 
-    applySwitches(p.switches, p.platform.commandTail);
+    std::vector<NamedPool> pools;
+    const CommandWords words = readCommandWords(p.platform.commandTail, [&] {
+        pools = namedPools(p);
+        return pools;
+    });
+    applySwitches(p.switches, words.switches);
+    p.shell.commandPool = words.pool;
+    if (!words.unmatched.empty()) {
+        p.shell.poolMessage = unmatchedMessage(words);
+        p.shell.noteAfterEnd = unmatchedNote(words, pools);
+    }
     p.colors = COLOR_DEFAULTS;
     try {
         runStep(p, SITE_SETTINGS_READ, [&] { loadSettings(p); });
@@ -46,13 +58,21 @@ void runProgram(Program& p) {
         resetStudyState(p);
         setColor(p, p.colors.basic);
         p.screen.cls();
-        // Only names whose one extension is "qdb": the answer is the name up to its first dot.
-        std::string name = chooseFile(p, "*.QDB", "Select Exam Class",
-                                      [](const std::string& fileName) { return hasExtension(fileName, "qdb"); });
+        // A pool named on the command line is opened on the first pass only: "Main Menu"
+        // leads to the chooser.
+        std::string name = std::exchange(p.shell.commandPool, {});
+        std::string message = std::exchange(p.shell.poolMessage, {});
+        if (name.empty()) {
+            p.menu.menuMessage = message;
+            name = choosePool(p);
+            // The only pool is chosen without a menu: its message must not reach the entry screen.
+            p.menu.menuMessage.clear();
+        }
         p.pool.poolName = name;
         p.pool.poolLetter = name.substr(0, 1);
         p.screen.cls();
         loadStudyPool(p);
+        rememberLastPool(p, name);
         showTitleAndHelp(p);
         showEntryMenu(p);
         // Back from "M" (a new pool): the title picture is not shown again.

@@ -11,11 +11,13 @@ namespace praxo {
 // is closed. writtenTestActive, titlePictureShown, colours, form feeds and switches stay.
 void resetStudyState(Program& p);
 
-// Steps 1 to 7: failure handler, random seed, loading message, switches, colours, settings.
+// Steps 1 to 7: failure handler, random seed, loading message, the command tail (a pool's
+// name, switches), colours, settings.
 void startUp(Program& p);
 
-// The whole run: start-up, then round and round the pool re-entry point (pool choice, pool
-// load, title picture on the first pass, entry screen). Ends only by ProgramEnd.
+// The whole run: start-up, then round and round the pool re-entry point (pool choice, or
+// on the first pass the pool the command line named; pool load, title picture on the
+// first pass, entry screen). Ends only by ProgramEnd.
 [[noreturn]] void runProgram(Program& p);
 
 // runProgram with every way out turned into an exit status: ProgramEnd gives its status, a

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "pool/file_chooser.h"
+#include "pool/pool_list.h"
 
 namespace praxo {
 
@@ -52,8 +53,7 @@ bool holdsPoolFiles(const fs::path& dir) {
 
 std::vector<std::string> poolNames(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const std::string& file : searchDirectory(dir, "*.qdb"))
-        if (hasExtension(file, "qdb")) names.push_back(file.substr(0, file.find('.')));
+    for (const std::string& file : poolFiles(dir)) names.push_back(nameBeforeFirstDot(file));
     return names;
 }
 

@@ -646,10 +646,12 @@ std::string describeFileFailure(const Failure& failure) {
 
 std::string readAt(std::istream& in, std::int64_t position, std::int64_t length) {
     if (position < 1 || length < 0) throw Failure{FAIL_BAD_FILE_NAME_64};
+    // An empty record reads nothing: gcount() would still hold the count of the read before.
+    if (length == 0) return {};
     in.clear();
     in.seekg(position - 1);
     std::string out(static_cast<std::size_t>(length), '\0');
-    if (length > 0) in.read(out.data(), length);
+    in.read(out.data(), length);
     if (in.gcount() != length) {
         in.clear();
         throw Failure{FAIL_INPUT_PAST_END};

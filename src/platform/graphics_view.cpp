@@ -169,7 +169,8 @@ std::vector<OverlayRun> overlayRuns(const TextScreen& overlay, int columns, int 
             last = c;
         }
         if (first == 0) continue;
-        int row = 1 + (r - 1) * rows / SCREEN_ROWS;
+        // Rows 1 to 24 over the picture, row 25 on the terminal's last row below it.
+        int row = r == SCREEN_ROWS ? rows : 1 + (r - 1) * pictureRows(rows) / (SCREEN_ROWS - 1);
         int column = 1 + (first - 1) * columns / SCREEN_COLUMNS;
         int length = std::min(last - first + 1, columns - column + 1);
         runs.push_back({row, column, overlay.text(r, first, length)});
@@ -177,10 +178,13 @@ std::vector<OverlayRun> overlayRuns(const TextScreen& overlay, int columns, int 
     return runs;
 }
 
+int pictureRows(int rows) { return std::max(rows - 1, 1); }
+
 std::string brailleFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows) {
-    std::vector<GraphicsCell> cells = brailleCells(g, columns, rows);
+    const int shown = pictureRows(rows);
+    std::vector<GraphicsCell> cells = brailleCells(g, columns, shown);
     std::string out = "\x1b[0;40m\x1b[2J";
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < shown; ++r) {
         out += cursorTo(r + 1, 1);
         int inForce = -1;
         for (int c = 0; c < columns; ++c) {
@@ -252,7 +256,7 @@ ImageSize sixelImageSize(int columns, int rows, int pixelWidth, int pixelHeight)
         cellHeight = 12;
     }
     // The last row stays free: an image reaching it would scroll the terminal.
-    int areaWidth = columns * cellWidth, areaHeight = (rows - 1) * cellHeight;
+    int areaWidth = columns * cellWidth, areaHeight = pictureRows(rows) * cellHeight;
     int width = areaWidth, height = areaWidth * 3 / 4;
     if (height > areaHeight) {
         height = areaHeight;

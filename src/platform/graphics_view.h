@@ -33,11 +33,17 @@ struct OverlayRun {
     bool operator==(const OverlayRun&) const = default;
 };
 
+// The terminal rows a picture takes on a terminal of `rows` rows: all but the last, which
+// stays for the text of row 25 (and keeps a sixel image from scrolling the terminal).
+int pictureRows(int rows);
+
 // The text on the 80 x 25 screen (each row from its first to its last non-blank
-// character), placed where its row and column fall on a columns x rows terminal.
+// character), placed where its row and column fall on a columns x rows terminal: rows
+// 1 to 24 over the picture's rows, row 25 on the last row.
 std::vector<OverlayRun> overlayRuns(const TextScreen& overlay, int columns, int rows);
 
-// Bytes that paint the whole terminal with the braille picture and the overlay.
+// Bytes that paint the terminal with the braille picture (in its pictureRows) and the
+// overlay.
 std::string brailleFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows);
 
 // The part of the screen the view shows as width x height palette indices (0-3; the

@@ -14,12 +14,13 @@ namespace {
 
 constexpr int NAMES_PER_PAGE = 8;
 constexpr int BOX_WIDTH = 33;
-// Room for a label inside the box after " X - ".
-constexpr std::size_t LABEL_ROOM = BOX_WIDTH - 2 - 5;
-
-std::string beforeFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
+static_assert(CHOOSER_LABEL_ROOM == BOX_WIDTH - 2 - 5);
 
 }  // namespace
+
+std::string nameBeforeFirstDot(std::string_view fileName) {
+    return std::string(fileName.substr(0, fileName.find('.')));
+}
 
 bool hasExtension(std::string_view fileName, std::string_view extension) {
     const std::size_t dot = fileName.find('.');
@@ -33,20 +34,33 @@ std::string chooseFile(PoolLayer& p, std::string_view pattern, std::string_view 
 
 std::string chooseFile(PoolLayer& p, std::string_view pattern, std::string_view title,
                        const std::function<bool(const std::string&)>& keep, std::string* chosenFileName) {
+    return chooseFile(p, pattern, title, ChooserOptions{keep, {}, {}, chosenFileName});
+}
+
+std::string chooseFile(PoolLayer& p, std::string_view pattern, std::string_view title, const ChooserOptions& options) {
     SiteScope site(p, SITE_CHOOSERS_AND_PRINTING);
     auto choose = [&](const std::string& fileName) {
-        if (chosenFileName) *chosenFileName = fileName;
-        return beforeFirstDot(fileName);
+        if (options.chosenFileName) *options.chosenFileName = fileName;
+        return nameBeforeFirstDot(fileName);
     };
-    if (chosenFileName) chosenFileName->clear();
+    if (options.chosenFileName) options.chosenFileName->clear();
     std::vector<std::string> names = searchDirectory(p.platform.currentDirectory, pattern);
-    std::erase_if(names, [&](const std::string& name) { return !keep(name); });
+    if (options.keep) std::erase_if(names, [&](const std::string& name) { return !options.keep(name); });
     if (names.size() > static_cast<std::size_t>(MAX_CHOOSER_NAMES)) names.resize(MAX_CHOOSER_NAMES);
     const int count = static_cast<int>(names.size());
     if (count == 0) return {};
     if (count == 1) return choose(names[0]);
 
     int page = 1;
+    std::string startKey;
+    if (options.preferred) {
+        auto it = std::find_if(names.begin(), names.end(), options.preferred);
+        if (it != names.end()) {
+            const int index = static_cast<int>(it - names.begin());
+            page = index / NAMES_PER_PAGE + 1;
+            startKey = std::string(1, static_cast<char>('A' + index % NAMES_PER_PAGE));
+        }
+    }
     for (;;) {
         // Each later page lies one row higher and one column further left, like cards.
         const int shift = std::min(page, LAST_MOVING_PAGE);
@@ -59,15 +73,17 @@ std::string chooseFile(PoolLayer& p, std::string_view pattern, std::string_view 
         for (int k = 1; k <= NAMES_PER_PAGE && pageStart + k <= count; ++k) {
             // Shown in the screen's character set and kept inside the box; the name
             // itself is returned from the list.
-            std::string label = cp437(beforeFirstDot(names[static_cast<std::size_t>(pageStart + k - 1)]));
-            if (label.size() > LABEL_ROOM) label.resize(LABEL_ROOM);
+            const std::string& name = names[static_cast<std::size_t>(pageStart + k - 1)];
+            std::string label = options.label ? options.label(name) : cp437(nameBeforeFirstDot(name));
+            if (label.size() > CHOOSER_LABEL_ROOM) label.resize(CHOOSER_LABEL_ROOM);
             setMenuRow(p, ++row, std::string(1, static_cast<char>('A' + k - 1)), label);
         }
         if (page > 1) setMenuRow(p, ++row, "P", "Previous Choices");
         const bool more = count > pageStart + NAMES_PER_PAGE;
         setMenuRow(p, ++row, more ? "M" : "Q", more ? "More Choices ..." : "Quit Program");
 
-        std::string key = selectFromMenu(p, title, 0, top, left, BOX_WIDTH);
+        std::string key = selectFromMenu(p, title, 0, top, left, BOX_WIDTH, startKey);
+        startKey.clear();  // a page shown again starts on its first row, as paging always did
         if (key == "Q") throw ProgramEnd{0};
         if (key == "M") {
             ++page;

@@ -192,6 +192,31 @@ void checkQuestionEntries(const PoolIndex& index, std::int64_t questionTextSize)
         throw Failure{FAIL_INPUT_PAST_END, "Question file is shorter than its index"};
 }
 
+bool isYearsLine(std::string_view line) {
+    auto year = [&](std::size_t at) {
+        int value = 0;
+        for (std::size_t k = at; k < at + 4; ++k) {
+            if (line[k] < '0' || line[k] > '9') return -1;
+            value = 10 * value + (line[k] - '0');
+        }
+        return value;
+    };
+    if (line.size() != 9 || line[4] != '-') return false;
+    const int first = year(0), last = year(5);
+    return first >= 0 && last >= first;
+}
+
+std::string readYearsLine(IndexReader& in) {
+    if (!in.moreValues()) return {};
+    std::string line = trimRight(in.readLine());
+    auto shown = [](const std::string& text) { return text.size() > 40 ? text.substr(0, 40) + "..." : text; };
+    if (!isYearsLine(line))
+        throw Failure{FAIL_ILLEGAL_FUNCTION_CALL,
+                      "after the closing entry \"" + shown(line) + "\" is no years line (like 2026-2030)"};
+    if (in.moreValues()) throw Failure{FAIL_ILLEGAL_FUNCTION_CALL, "more than the years line after the closing entry"};
+    return line;
+}
+
 void readExplanationIndex(std::string_view bytes, PoolIndex& index) {
     IndexReader in(bytes, "explanation index");
     int count = 0;

@@ -70,6 +70,15 @@ void checkQuestionEntries(const PoolIndex& index, std::int64_t questionTextSize)
 // explanationCount. Positions from 1, never decreasing, at most 32767 bytes apart.
 void readExplanationIndex(std::string_view bytes, PoolIndex& index);
 
+// The line of the years a pool is valid for, as the importer writes it after the closing
+// entry: two four-digit years joined by '-', the second not before the first ("2026-2030").
+bool isYearsLine(std::string_view line);
+// What follows the closing entry of a question index read up to it: empty text when only
+// blank lines do, else its years line (trailing blanks dropped). Anything else throws
+// Failure{FAIL_ILLEGAL_FUNCTION_CALL} with a message naming it. The load never reads it:
+// the line names the pool for the learner only.
+std::string readYearsLine(IndexReader& in);
+
 // The whole question index, as loadPoolIndex reads it (head, entries, checks without
 // the file size).
 void readQuestionIndex(std::string_view bytes, PoolIndex& index);

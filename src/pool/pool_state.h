@@ -79,8 +79,10 @@ struct PoolState {
     std::optional<FileLock> poolLock;            // held shared while the pool is loaded
 
     // The pool re-entry point: entry areas and quotas cleared, the pool file closed, the
-    // test walk back at area 1.
+    // test walk back at area 1, and no question of the old pool presented (its figure
+    // would name the wrong file in the next pool's "File Not Found").
     void resetForPool() {
+        presented = PresentedQuestion{};
         for (int q = 1; q <= index.entries.size(); ++q) index.entries[q].area = 0;
         for (int a = 1; a <= AREA_COUNT; ++a) index.areas[a].examQuota = 0;
         questionText.reset();

@@ -1,4 +1,5 @@
 // The question screen: question text with its prompt, the side panel, the three bars.
+#include <algorithm>
 #include <string>
 
 #include "study/study.h"
@@ -61,7 +62,9 @@ void drawSidePanel(StudyLayer& p) {
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
 
     const std::string& file = p.session.sessionFileName;
-    std::string name = file.substr(0, file.find('.'));
+    // Eight characters fit between the panel's corners; a longer name (a file renamed by
+    // hand) is cut there.
+    const std::string name = file.substr(0, std::min(file.find('.'), std::size_t{8}));
     const int fill = 8 - static_cast<int>(name.size());
     printAtUtf8(p, 23, 67, "╚═╡");
     p.screen.print(name);

@@ -14,6 +14,11 @@ using namespace study_detail;
 
 namespace {
 
+// A question outside the nine areas: the pool index is faulty.
+[[noreturn]] void invalidSegment(StudyLayer& p, int question) {
+    stopOnStatusRow(p, "Error in " + integerForm(question) + "Invalid Segment type");
+}
+
 bool poolHasGroups(const PoolIndex& index) {
     for (int q = 1; q <= index.questionCount; ++q)
         if (!index.entries[q].group.empty()) return true;
@@ -44,6 +49,8 @@ int drawGroupedTestQuestion(StudyLayer& p) {
         std::set<std::string> used;
         for (int q = 1; q <= n; ++q) {
             const QuestionEntry& e = index.entries[q];
+            // The walk of a pool without groups stops at such a question; so does this draw.
+            if (e.area == 0) invalidSegment(p, q);
             const std::string key = e.group.empty() ? "#" + std::to_string(q) : e.group;
             if (s.scoreIndicator[q] != NOT_TRIED)
                 used.insert(key);
@@ -91,7 +98,7 @@ bool checkTestArea(StudyLayer& p, int candidate) {
     }
 
     const QuestionEntry& entry = index.entries[candidate];
-    if (entry.area == 0) stopProgram(p, "Error in " + integerForm(candidate) + "Invalid Segment type");
+    if (entry.area == 0) invalidSegment(p, candidate);
     if (a > AREA_COUNT || entry.area != a || s.answersGiven[a] >= index.areas[a].examQuota) return false;
 
     if (!entry.group.empty()) {

@@ -42,16 +42,21 @@ std::int16_t percentOf(int part, int whole) {
     return static_cast<std::int16_t>(roundEven(share * 100.0f));
 }
 
+}  // namespace
+
+namespace study_detail {
+
 // Where the load writes its "Stand By" (and the question screen its prompt), with that
-// text erased first: the cursor may stand anywhere, even at the end of that text.
-[[noreturn]] void invalidIndicator(StudyLayer& p) {
+// text erased first: the cursor may stand anywhere, even at the end of that text or in
+// the title bar.
+void stopOnStatusRow(StudyLayer& p, std::string_view message) {
     setColor(p, p.colors.question);
     printAt(p, 23, 10, std::string(57, ' '));
     p.screen.locate(23, 10);
-    stopProgram(p, "Error: invalid Score indicator");
+    stopProgram(p, message);
 }
 
-}  // namespace
+}  // namespace study_detail
 
 void loadStudyPool(StudyLayer& p) {
     loadPoolIndex(p);
@@ -90,7 +95,7 @@ void computeAreaTallies(StudyLayer& p) {
     for (int q = 1; q <= n; ++q) {
         const int ind = p.session.scoreIndicator[q];
         if (ind == NOT_TRIED) continue;
-        if (!isValidIndicator(ind)) invalidIndicator(p);
+        if (!isValidIndicator(ind)) stopOnStatusRow(p, "Error: invalid Score indicator");
         const int area = p.pool.index.entries[q].area;
         // A question outside the nine areas belongs to no tally.
         if (area < 1 || area > AREA_COUNT) continue;
@@ -166,13 +171,19 @@ void keepSessionForExit(StudyLayer& p) {
 }
 
 void saveAnsweredSession(StudyLayer& p) {
+    // The answer letter echoed after the prompt, which the feedback keeps on screen.
+    const Cell echo = p.screen.cell(23, 43);
     int attempts = 0;
     runStep(p, SITE_OTHER, [&] {
         ++attempts;
         saveSession(p);
     });
     // A second attempt followed the write-protect message, which cleared the screen.
-    if (attempts > 1) redrawQuestionScreen(p);
+    if (attempts > 1) {
+        redrawQuestionScreen(p);
+        p.screen.color(echo.foreground, echo.background);
+        printAt(p, 23, 43, std::string(1, static_cast<char>(echo.ch)));
+    }
 }
 
 namespace {
@@ -291,7 +302,7 @@ void loadSession(StudyLayer& p) {
         expect(0, ANY_HIGH);  // answersGiven
     }
     // An unknown indicator stops the program with its own message, as the tallies do.
-    if (badIndicator) invalidIndicator(p);
+    if (badIndicator) stopOnStatusRow(p, "Error: invalid Score indicator");
 
     std::size_t i = 0;
     for (int q = 1; q <= slot.slots; ++q) {

@@ -64,9 +64,11 @@ void highlightCorrectAnswer(StudyLayer& p, int backColour);
 // The test area walk of a sample or written test: true when `candidate` may be taken.
 // Moves on to the next area (at most one per call) once the current one has its quota;
 // a question of a group already answered in this test is refused. An area of 0 stops
-// the program with "Error in  q Invalid Segment type".
+// the program with "Error in  q Invalid Segment type" on the status row.
 bool checkTestArea(StudyLayer& p, int candidate);
 
+// The next question of the session's mode. A test on a pool with groups draws it group by
+// group, and stops at a question of area 0 as the walk does.
 void selectNextQuestion(StudyLayer& p);
 // The draw weight of an area before the weights are scaled to sum to about 100
 // (from its tally, as computeAreaTallies left it).

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the study engine's drawing code.
 #include <string>
+#include <string_view>
 
 #include "core/cp437.h"
 #include "study/study_layer.h"
@@ -24,5 +25,9 @@ inline std::string rightAligned(long value, int width) {
 
 // To the nearest integer, halves to the even neighbour.
 inline int roundEven(float value) { return static_cast<int>(roundHalfEven(value)); }
+
+// Stops the program with `message` on the status row (row 23, column 10, in the Question
+// pair), inside the frame wherever the cursor stood.
+[[noreturn]] void stopOnStatusRow(StudyLayer& p, std::string_view message);
 
 }  // namespace praxo::study_detail

@@ -60,11 +60,17 @@ int menuRowCount(const UiLayer& p) {
     return 0;
 }
 
-std::string selectFromMenu(UiLayer& p, std::string_view title, int shadowColour, int R, int C, int W) {
+std::string selectFromMenu(UiLayer& p, std::string_view title, int shadowColour, int R, int C, int W,
+                           std::string_view startKey) {
     const int n = menuRowCount(p);
     if (n == 0) throw Failure{FAIL_ILLEGAL_FUNCTION_CALL};
     const MenuGeometry g{title, shadowColour, R, C, W, n};
     int highlighted = 1;
+    for (int i = 1; i <= n && !startKey.empty(); ++i)
+        if (p.menu.table[i].key == startKey) {
+            highlighted = i;
+            break;
+        }
 
     drawBoxAndShadow(p, g);
     drawContents(p, g, highlighted);

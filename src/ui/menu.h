@@ -21,7 +21,9 @@ int menuRowCount(const UiLayer& p);
 // left border in column C, width W, a shadow in colour 0 on shadowColour above and to the
 // left; reads keys until a row is chosen (by its key, its lower-case form, or Enter on the
 // highlighted row). Stores the chosen key in lastKey, empties menuMessage and returns the key.
+// The highlight starts on the row whose key is `startKey`, else on row 1.
 // A table without any row is an illegal function call (failure 5): nothing could be chosen.
-std::string selectFromMenu(UiLayer& p, std::string_view title, int shadowColour, int R, int C, int W);
+std::string selectFromMenu(UiLayer& p, std::string_view title, int shadowColour, int R, int C, int W,
+                           std::string_view startKey = {});
 
 }  // namespace praxo

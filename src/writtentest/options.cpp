@@ -1,4 +1,5 @@
 // The written-test option screen, the per-area counts, and the start of a run.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -52,11 +53,13 @@ void customizeQuestionCounts(WrittenTestLayer& p) {
     p.failureSite = SITE_OTHER;
     enterValues(p, "Enter Number of Questions to Include from each Area of Study", 11, 7, 65, 8);
 
-    // Counts are 16-bit integers: one that does not fit, or a total that does not, is an
-    // overflow (failure 6), never a wrapped number.
+    // A count is never refused. No area can give more than the pool's questions, so a
+    // larger count is taken as that many: it asks for the same test, and the counts and
+    // their total stay within 16 bits (9 x 999) instead of overflowing.
+    const double most = index.questionCount;
     int total = 0;
     for (int a = 1; a <= AREA_COUNT; ++a) {
-        index.areas[a].examQuota = roundToInt16(p.menu.table[a].entryValue);
+        index.areas[a].examQuota = roundToInt16(std::clamp(static_cast<double>(p.menu.table[a].entryValue), 0.0, most));
         total += index.areas[a].examQuota;
     }
     index.examQuotaTotal = roundToInt16(total);

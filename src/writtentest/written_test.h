@@ -19,7 +19,8 @@ inline constexpr const char* HOLD_FILE_NAME = "Score.hld";
 // `marks`.
 void showWrittenTestOptions(WrittenTestLayer& p, bool& manualSelection, FrameMarks marks);
 // The entry box of the per-area counts: each area's examQuota from its field, rounded
-// (halves to the even integer), and examQuotaTotal their sum.
+// (halves to the even integer) and at most the pool's question count, and examQuotaTotal
+// their sum.
 void customizeQuestionCounts(WrittenTestLayer& p);
 // Starts the run (the caller has made the session a sample test): writtenTestActive,
 // "Score.hld" created empty, the printer file opened, the heading printed. Opening failures go to the failure

@@ -66,6 +66,19 @@ TEST(Utilities, LowerCaseOpensThemAndFormFeedLabelFollowsTheSetting) {
     }
 }
 
+TEST(Utilities, FormFeedsSwitchBetweenZeroAndMinusOneFromAnyValue) {
+    for (const std::int16_t from : {0, -1, 1, 7}) {
+        ShellProgram f;
+        f.program.written.formFeedsOn = from;
+        for (const char* k : {"U", "F", "S", "Q"}) f.keyboard.add(k);
+        EXPECT_EQ(runEntry(f), 0);
+        const std::int16_t now = from != 0 ? 0 : -1;
+        EXPECT_EQ(f.program.written.formFeedsOn, now) << from;
+        EXPECT_EQ(f.keyboard.seen[2].screen.text(11, 27, 7), now != 0 ? "Remove " : "Include") << from;
+        EXPECT_EQ(f.fake.dir.read("config.dat"), integersInPrintZones({3, 4, 2, 1, 2, 0, now}) + "\r\n") << from;
+    }
+}
+
 TEST(Utilities, MonochromeDefaultsSavedAndColorDefaultsRestored) {
     ShellProgram f;
     for (const char* k : {"U", "F", "B", "S", "D", "Q"}) f.keyboard.add(k);

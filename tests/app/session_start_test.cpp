@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -47,9 +48,10 @@ TEST(SessionName, Rule) {
         const char* name;
         bool legal;
     };
-    const Case cases[] = {{"ab", true},    {"FRED", true}, {"A?B", true},  {"X=Y", true},  {"<>@", true}, {"", true},
-                          {"R2D2", false}, {"a b", false}, {"ab ", false}, {"a-b", false}, {";", false},  {"[", false},
-                          {"`", false},    {"{", false},   {"a.b", false}, {"a/b", false}};
+    const Case cases[] = {{"ab", true},   {"FRED", true}, {"A?B", true}, {"X=Y", true}, {"<>@", true},  {"", true},
+                          {"R2D2", true}, {"ham1", true}, {"0", true},   {"19", true},  {"a b", false}, {"ab ", false},
+                          {"a-b", false}, {";", false},   {"[", false},  {"`", false},  {"{", false},   {"a.b", false},
+                          {"a/b", false}, {"/", false},   {":", false},  {"1 2", false}};
     for (const auto& c : cases) EXPECT_EQ(isLegalSessionName(c.name), c.legal) << c.name;
 }
 
@@ -66,7 +68,7 @@ TEST(SessionName, LeadingBlanksAreDroppedAndTheFileCarriesThePoolLetter) {
 
 TEST(SessionName, IllegalNamesAreRefusedUntilALegalOneAndEmptyGivesNoname) {
     LoadedPool f;
-    f.keyboard.type("R2D2");
+    f.keyboard.type("R-2");
     f.keyboard.add(keys::ENTER);
     f.keyboard.type("a b");
     f.keyboard.add(keys::ENTER);
@@ -340,6 +342,65 @@ TEST(Resume, SeveralSessionFilesAreListed) {
     EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
     EXPECT_NE(f.keyboard.seen[0].screen.row(12).find("Select Previous Session"), std::string::npos);
     EXPECT_EQ(f.program.session.sessionFileName, "bob.sct");
+}
+
+// The entry screen's prompt row (box title on row 8, eight rows, the message line).
+constexpr int ENTRY_PROMPT_ROW = 18;
+
+TEST(WhereTheLearnerIs, TheEntryScreenStartsOnNewWithoutASessionAndOnResumeWithOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // session files in the directory
+        std::string start;
+    };
+    const Case cases[] = {
+        {"no session", {}, "N"},
+        {"only another pool's session", {"FRED.SCG"}, "N"},
+        {"one of this pool's, in any case", {"fred.sct"}, "R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedPool f;
+        for (const std::string& name : c.files) saveFixtureSession(f, name, false, false);
+        f.keyboard.add(keys::ENTER);
+        if (c.start == "R") f.keyboard.add(keys::ENTER);  // Continue
+        f.keyboard.add(keys::ENTER);                      // a new session is NONAME
+        EXPECT_TRUE(f.runsIntoTheLoop([&] { showEntryMenu(f.program); }));
+        const TextScreen& entry = f.keyboard.seen[0].screen;
+        EXPECT_EQ(entry.text(ENTRY_PROMPT_ROW, 16, 23), "   ENTER SELECTION -> " + c.start);
+        EXPECT_EQ(f.program.session.sessionFileName, c.start == "R" ? c.files[0] : "NONAME.SCT");
+    }
+}
+
+TEST(WhereTheLearnerIs, TheEntryScreenNamesThePoolThatIsOpen) {
+    LoadedPool f;
+    testing::FixturePool pool = testing::ninePool();
+    f.fake.dir.write("TEST.qdx", pool.qdx() + "2026-2030\r\n");
+    f.keyboard.add("q");
+    EXPECT_FALSE(f.runsIntoTheLoop([&] { showEntryMenu(f.program); }));
+    const TextScreen& entry = f.keyboard.seen[0].screen;
+    EXPECT_EQ(entry.text(3, 15, 31), "Exam pool: TEST  Test 2026-2030");
+    EXPECT_EQ(entry.text(8, 16, 27), " Entry Screen for The Praxo") << "the menu keeps its place";
+}
+
+TEST(WhereTheLearnerIs, TheResumeListStartsOnTheNewestSessionAndTheOptionsOnContinue) {
+    namespace fs = std::filesystem;
+    LoadedPool f;
+    saveFixtureSession(f, "ANN.SCT", false, false);
+    saveFixtureSession(f, "bob.sct", false, false);
+    saveFixtureSession(f, "CAT.SCT", false, false);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(f.fake.dir.path() / "ANN.SCT", now - std::chrono::hours(48));
+    fs::last_write_time(f.fake.dir.path() / "bob.sct", now - std::chrono::minutes(5));
+    fs::last_write_time(f.fake.dir.path() / "CAT.SCT", now - std::chrono::hours(1));
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.add(keys::ENTER);
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { resumeSession(f.program); }));
+    // The list: title on row 12, ANN, bob, CAT, Quit, the message line, the prompt.
+    EXPECT_EQ(f.keyboard.seen[0].screen.text(18, 27, 23), "   ENTER SELECTION -> B");
+    EXPECT_EQ(f.program.session.sessionFileName, "bob.sct");
+    EXPECT_EQ(f.keyboard.seen[1].screen.text(11, 33, 23), "   ENTER SELECTION -> C");
+    EXPECT_EQ(f.program.pool.presented.number, 4) << "Continue: on at the saved question";
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ TEST(StartUp, AnyOtherKeyOnTheTitleGoesStraightToTheEntryScreen) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(f.firstSeen("Class License Praxo"), -1);
     EXPECT_EQ(f.firstSeen("Entry Screen for The Praxo"), 1);
+    EXPECT_EQ(f.keyboard.seen[0].screen.row(25),
+              std::string(22, ' ') + "Press any key to begin - H for help" + std::string(23, ' '));
 }
 
 TEST(StartUp, MissingTitlePictureOnBothDrivesEndsWithItsMessage) {
@@ -162,7 +164,11 @@ TEST(StartUp, ResetStudyStateKeepsTheRunsSettings) {
     p.shell.titlePictureShown = true;
     p.written.formFeedsOn = -1;
     p.colors = MONOCHROME_DEFAULTS;
+    p.pool.presented.number = 17;
+    p.pool.presented.figureRef = "T-1";
     resetStudyState(p);
+    EXPECT_EQ(p.pool.presented.number, 0);
+    EXPECT_EQ(p.pool.presented.figureRef, "") << "no figure pending from the pool before";
     EXPECT_EQ(p.session.scoreIndicator[5], NOT_TRIED);
     EXPECT_EQ(p.pool.index.entries[525].area, 0);
     EXPECT_EQ(p.pool.index.areas[9].examQuota, 0);
@@ -180,6 +186,23 @@ TEST(StartUp, ResetStudyStateKeepsTheRunsSettings) {
     EXPECT_TRUE(p.writtenTestActive && p.shell.titlePictureShown);
     EXPECT_EQ(p.written.formFeedsOn, -1);
     EXPECT_EQ(p.colors, MONOCHROME_DEFAULTS);
+}
+
+TEST(StartUp, MissingQuestionIndexAfterAQuestionWithAFigureIsFileNotFound) {
+    ShellProgram f;
+    testing::FixturePool withFigure = testing::ninePool();
+    withFigure.questions[0].figure = "FIG";
+    withFigure.write(f.fake.dir, "TEST");
+    testing::ninePool().write(f.fake.dir, "BROKEN");
+    std::filesystem::remove(f.fake.dir.path() / "BROKEN.qdx");
+    f.platform.commandTail = "g";
+    // TEST, the title notice, a new session: question 1 and its figure; Q, Main Menu, BROKEN.
+    for (const char* k : {"B", "x", "N", "\r", "Q", "M", "A", " "}) f.keyboard.add(k);
+    int status = 0;
+    ASSERT_FALSE(runUntilKeysRunOut(f, status));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(f.sawOnRow(21, "Press F to View associated Figure"));
+    EXPECT_EQ(f.screen().text(17, 19, 15), "File Not Found ");
 }
 
 }  // namespace

@@ -123,11 +123,11 @@ e2e_keys q
 quit_from_summary
 echo "ok: resume with Continue and with ReTry"
 
-# 4. A name with a digit is refused; an empty name gives NONAME.
+# 4. A name with a hyphen is refused; an empty name gives NONAME.
 start_at_entry
 e2e_keys n
 e2e_wait_for "Enter Name Under Which This Session Will Be Saved"
-e2e_type "R2D2"
+e2e_type "R2-D2"
 e2e_keys Enter
 e2e_wait_for "Illegal File Name - Try Again"
 e2e_keys Enter

@@ -74,7 +74,11 @@ echo "ok: missing question texts end with the error screen and status 1"
 # 4. The conventional options print and leave the screen alone.
 "$praxo" --version | grep -q '^praxo [0-9]' || e2e_fail "--version"
 "$praxo" --help | grep -q '^Usage: praxo' || e2e_fail "--help"
-echo "ok: --help and --version"
+status=0
+message="$("$praxo" --gb 2>&1 >/dev/null)" || status=$?
+[[ "$status" == 2 && "$message" == "praxo: unknown option '--gb' (see praxo --help)" ]] ||
+  e2e_fail "--gb: status $status, \"$message\""
+echo "ok: --help and --version; another word beginning with -- is refused"
 
 # 5. Started where there is no pool: the study directory under $HOME receives every bundled
 # pool and figure, keeps the learner's own pool and files, and is where the settings go.

@@ -146,9 +146,9 @@ if ! e2e_screen | grep -qF "terminal layer not built yet"; then
   pid="$(pgrep -n -x praxo)"
   kill -PIPE "$pid"
   kill -XFSZ "$pid"
-  # Still there after both: the next key moves the highlight.
+  # Still there after both: the next key moves the highlight (from N, the pool has no session).
   e2e_keys Down
-  e2e_wait_for "ENTER SELECTION -> N"
+  e2e_wait_for "ENTER SELECTION -> A"
   e2e_keys q  # raw mode again: the key acts at once, without Enter
   e2e_wait_gone "Quit Program"
   e2e_type 'echo "DONE:$?"'

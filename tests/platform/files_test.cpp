@@ -58,6 +58,7 @@ TEST(Files, FailuresOfRealOperationsCarryTheirNumbers) {
     EXPECT_EQ(readAt(*in, 2, 2), "bc");
     EXPECT_EQ(failureOf([&] { readAt(*in, 3, 2); }), FAIL_INPUT_PAST_END);
     EXPECT_EQ(readAt(*in, 1, 3), "abc");  // a failed read leaves the stream usable
+    EXPECT_EQ(readAt(*in, 2, 0), "");     // an empty record after a read of three bytes
 }
 
 TEST(Files, NamesAreFoundWithoutRegardToCase) {

@@ -107,19 +107,30 @@ TEST(BrailleView, LargerTerminalsShowMoreDetail) {
 TEST(BrailleView, FrameShowsThePictureAndTheTextOverItOnATerminal) {
     GraphicsScreen g = cgaScreen();
     for (int x = 0; x < 320; ++x) g.setPoint(x, 100, 2);  // a magenta line across
+    for (int x = 0; x < 320; ++x) g.setPoint(x, 199, 3);  // and one along the bottom
     TextScreen overlay;
     overlay.locate(23, 4);
     overlay.print("Press any key to return to question");
+    overlay.locate(25, 23);
+    overlay.print("Press any key to begin");
     for (auto [cols, rows] : {std::pair{80, 25}, {120, 40}}) {
         ShownTerminal t(rows, cols, brailleFrame(g, overlay, cols, rows));
-        int lineRow = 1 + 100 * 4 * rows / 200 / 4;  // the cell row holding point row 100
+        // The picture takes every row but the last.
+        const int pictureRows = rows - 1;
+        int lineRow = 1 + 100 * 4 * pictureRows / 200 / 4;  // the cell row holding point row 100
         for (int c = 1; c <= cols; ++c) {
             EXPECT_NE(t.ch(lineRow, c), U' ') << cols << " col " << c;
             EXPECT_EQ(t.foreground(lineRow, c), 13) << cols << " col " << c;  // bright magenta
+            EXPECT_NE(t.ch(pictureRows, c), U' ') << cols << " col " << c << ": the bottom line";
         }
         EXPECT_EQ(t.ch(1, 1), U' ');
-        int textRow = 1 + 22 * rows / 25, textColumn = 1 + 3 * cols / 80;
+        int textRow = 1 + 22 * pictureRows / 24, textColumn = 1 + 3 * cols / 80;
         EXPECT_EQ(t.text(textRow, textColumn, 35), "Press any key to return to question") << cols;
+        // Row 25's text stands alone on the last row, below the picture.
+        const int lastColumn = 1 + 22 * cols / 80;
+        EXPECT_EQ(t.text(rows, lastColumn, 22), "Press any key to begin") << cols;
+        EXPECT_EQ(t.ch(rows, 1), U' ') << cols;
+        EXPECT_EQ(t.ch(rows, cols), U' ') << cols;
     }
 }
 
@@ -134,6 +145,10 @@ TEST(BrailleView, OverlayRunsKeepRowAndColumn) {
     EXPECT_EQ(overlayRuns(overlay, 40, 25),  // cut at the terminal's edge
               (std::vector<OverlayRun>{{1, 35, "a  b"}, {23, 2, "Press any key"}}));
     EXPECT_EQ(overlayRuns(overlay, 20, 10)[0], (OverlayRun{1, 18, "a  "}));
+    overlay.locate(25, 23);
+    overlay.print("last");
+    EXPECT_EQ(overlayRuns(overlay, 80, 25).back(), (OverlayRun{25, 23, "last"}));
+    EXPECT_EQ(overlayRuns(overlay, 160, 50).back(), (OverlayRun{50, 45, "last"}));
 }
 
 namespace {

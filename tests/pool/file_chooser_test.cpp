@@ -137,5 +137,26 @@ TEST(FileChooser, BoxStopsMovingOnTheEleventhPageAndListEndsAtOneHundred) {
     EXPECT_EQ(menuRow(fp, 3, 17, 6, " Q - Quit Program"), " Q - Quit Program");
 }
 
+TEST(FileChooser, APreferredNameStartsOnItsPageAndRowAndLabelsAreCutToTheBox) {
+    FakeProgram fp;
+    makePools(fp, 10);
+    ChooserOptions options;
+    options.preferred = [](const std::string& name) { return name == "NAME10.QDB"; };
+    options.label = [](const std::string& name) { return name + " with a label longer than the box"; };
+    fp.keys().add(keys::ENTER);
+    EXPECT_EQ(chooseFile(fp.program, "*.QDB", "Select Exam Class", options), "NAME10");
+    expectBoxAt(fp, 11, 25);
+    EXPECT_EQ(fp.screen().text(12, 26, 32), " A - NAME09.QDB with a label lo│") << "the label stops inside the box";
+    EXPECT_EQ(fp.screen().text(17, 26, 23), "   ENTER SELECTION -> B");
+
+    // Paging back shows the first page from its first row, as before.
+    FakeProgram back;
+    makePools(back, 10);
+    back.keys().type("p");
+    back.keys().add(keys::ENTER);
+    EXPECT_EQ(chooseFile(back.program, "*.QDB", "Select Exam Class", options), "NAME01");
+    expectBoxAt(back, 12, 26);
+}
+
 }  // namespace
 }  // namespace praxo::testing

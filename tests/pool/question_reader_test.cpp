@@ -176,11 +176,12 @@ TEST(TestAreaWalk, AfterTheLastAreaNothingIsTaken) {
     EXPECT_FALSE(w.check(1));
 }
 
-TEST(TestAreaWalk, AreaZeroStopsTheProgram) {
+TEST(TestAreaWalk, AreaZeroStopsTheProgramOnTheStatusRow) {
     FixturePool pool = ninePool();
     pool.questions[4].areaField = "X";
     Walk w(pool);
-    w.fp.screen().locate(3, 1);
+    // Where the selection leaves the cursor: after the question counter in the title bar.
+    w.fp.screen().locate(1, 65);
     w.fp.keys().type(" ");
     try {
         w.check(5);
@@ -188,7 +189,9 @@ TEST(TestAreaWalk, AreaZeroStopsTheProgram) {
     } catch (const ProgramEnd& e) {
         EXPECT_EQ(e.exitStatus, 1);
     }
-    EXPECT_EQ(w.fp.screen().text(3, 1, 32), "Error in  5 Invalid Segment type");
+    EXPECT_EQ(w.fp.screen().text(23, 10, 57), "Error in  5 Invalid Segment type" + std::string(25, ' '));
+    EXPECT_EQ(w.fp.screen().text(1, 65, 16), std::string(16, ' ')) << "nothing over the title bar";
+    EXPECT_EQ(w.fp.screen().text(2, 1, 16), std::string(16, ' ')) << "nor over the left border";
 }
 
 TEST(TestAreaWalk, OneQuestionPerGroup) {

@@ -74,10 +74,14 @@ TEST_F(ScreenCase, SidePanelBoxScaleAndLabels) {
     EXPECT_EQ(column(75, 19, 22), "    ");
 }
 
-TEST_F(ScreenCase, SessionNameOfEightLettersFillsTheLine) {
-    sp.p().session.sessionFileName = "ABCDEFGH.SCT";
-    drawSidePanel(sp.p());
-    EXPECT_EQ(screen.text(23, 67, 13), "╚═╡ABCDEFGH╞╝");
+TEST_F(ScreenCase, SessionNameFillsTheLineAndALongerOneIsCutToEight) {
+    for (const char* file : {"ABCDEFGH.SCT", "ABCDEFGHIJKL.SCT"}) {
+        sp.p().session.sessionFileName = file;
+        screen.cls();
+        drawSidePanel(sp.p());
+        EXPECT_EQ(screen.text(23, 67, 14), "╚═╡ABCDEFGH╞╝ ") << file;
+        EXPECT_EQ(screen.row(24), std::string(80, ' ')) << file;
+    }
 }
 
 TEST_F(ScreenCase, BarsInHalfCells) {

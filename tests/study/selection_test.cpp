@@ -272,5 +272,20 @@ TEST(SampleTestWithGroups, QuotaAboveTheGroupsGivesOnePerGroupThenMovesOn) {
     EXPECT_EQ(sp.p().pool.index.entries[asked[3]].area, 2);
 }
 
+TEST(SampleTestWithGroups, QuestionOfAreaZeroStopsTheTestAsTheWalkDoes) {
+    Pool pool = groupPool({{1, "T1A"}, {1, "T1B"}, {2, "T2A"}}, {1, 1, 0, 0, 0, 0, 0, 0, 0});
+    pool.questions[1].areaField = "XT1B";  // no area digit
+    StudyProgram sp(pool);
+    sp.p().session.sampleTestActive = true;
+    sp.keys().type(" ");
+    try {
+        selectNextQuestion(sp.p());
+        FAIL() << "the draw passed over a question of area 0";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitStatus, 1);
+    }
+    EXPECT_EQ(sp.screen().text(23, 10, 32), "Error in  2 Invalid Segment type");
+}
+
 }  // namespace
 }  // namespace praxo::testing::study

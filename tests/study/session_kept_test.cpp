@@ -131,6 +131,10 @@ TEST_F(Kept, AnAnswerSavedOnlyOnASecondAttemptRedrawsTheQuestionScreen) {
     EXPECT_NE(feedback.row(24).find("Press any key"), std::string::npos);
     EXPECT_EQ(feedback.row(2), waits[0].screen.row(2));
     EXPECT_EQ(feedback.row(1), waits[0].screen.row(1));
+    // Row 23 as the feedback leaves it: the prompt erased, the answer's echo kept.
+    EXPECT_EQ(feedback.text(23, 10, 34), std::string(33, ' ') + "A");
+    EXPECT_EQ(feedback.attributeAt(23, 43),
+              std::make_pair(int{p.colors.highlite.foreground}, int{p.colors.highlite.background}));
 }
 
 }  // namespace

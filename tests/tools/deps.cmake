@@ -13,3 +13,5 @@ target_compile_definitions(test_tools PRIVATE PRAXO_PIC_EXE="$<TARGET_FILE:praxo
 # Figures from release PDFs: the tests draw small PDFs of their own with cairo.
 pkg_check_modules(TEST_CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf fontconfig)
 target_link_libraries(test_tools PRIVATE PkgConfig::TEST_CAIRO)
+# The runner every command's main() shares.
+target_link_libraries(test_tools PRIVATE praxo_toolmain)

@@ -3,6 +3,7 @@
 // them shows its own explanation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -63,6 +64,8 @@ TEST_P(BundledPool, ShippedFilesAreWhatTheReleaseAndExplanationsBuild) {
     const Bundled& b = GetParam();
     const fs::path pdf = DATA / "releases" / b.folder / b.release;
     Release release = parseRelease(pdfText(pdf), pdf.filename().string());
+    const std::string folder = b.folder;
+    EXPECT_EQ(release.years, folder.substr(folder.find('-') + 1)) << "the years the release's title names";
     ImportOptions options;
     options.explanationsName = explanationsOf(b).filename().string();
     options.explanations = parseExplanations(slurp(explanationsOf(b)), options.explanationsName);
@@ -122,6 +125,32 @@ TEST_P(BundledPool, EveryQuestionShowsItsOwnExplanation) {
 
 INSTANTIATE_TEST_SUITE_P(Data, BundledPool, ::testing::ValuesIn(BUNDLED),
                          [](const auto& test) { return std::string(test.param.base); });
+
+// Facts that explanations once stated loosely: the rule's own segments, the unit that
+// belongs to the quantity, the nominal value beside the rated one.
+TEST(BundledExplanations, StateTheRulesSegmentsAndUnitsExactly) {
+    const struct {
+        const char* folder;
+        const char* id;
+        std::vector<const char*> says;
+        std::vector<const char*> neverSays;
+    } cases[] = {
+        {"technician-2026-2030", "T1B02", {"144-146 MHz", "435-438 MHz", "97.207(c)"}, {"may use the 2-meter"}},
+        {"technician-2026-2030", "T4A01", {"nominal 12-volt", "13.8 volts"}, {"nominally 13.8"}},
+        {"extra-2024-2028", "E5D11", {"100 watts", "141.4 volt-amperes (VA)"}, {"141.4 W"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string text;
+        for (const ExplanationText& e :
+             parseExplanations(slurp(DATA / "src" / (std::string(c.folder) + "-explanations.txt")), c.folder))
+            if (std::find(e.ids.begin(), e.ids.end(), c.id) != e.ids.end())
+                for (const std::string& paragraph : e.paragraphs) text += paragraph + "\n";
+        ASSERT_FALSE(text.empty()) << "no explanation";
+        for (const char* phrase : c.says) EXPECT_NE(text.find(phrase), std::string::npos) << phrase << "\n" << text;
+        for (const char* phrase : c.neverSays) EXPECT_EQ(text.find(phrase), std::string::npos) << phrase;
+    }
+}
 
 }  // namespace
 }  // namespace praxo::poolimport

@@ -93,6 +93,16 @@ TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
     EXPECT_EQ(controls[0], "T.qdx: the class name (line 1) holds a control character");
     EXPECT_EQ(controls[1], "T.qdx: area 2: the name holds a control character");
 
+    // After the closing entry: the years line, and nothing else.
+    dir.write("T.qdx", qdx);
+    const std::vector<std::string> asBuilt = checkPool(dir.path(), "T");
+    dir.write("T.qdx", qdx + "2026-2030\r\n");
+    EXPECT_EQ(checkPool(dir.path(), "T"), asBuilt) << "the years line is no problem";
+    dir.write("T.qdx", qdx + "Valid 2026-2030\r\n");
+    std::vector<std::string> junk = checkPool(dir.path(), "T");
+    ASSERT_FALSE(junk.empty());
+    EXPECT_EQ(junk.front(), "T.qdx: after the closing entry \"Valid 2026-2030\" is no years line (like 2026-2030)");
+
     dir.write("T.qdx", replaceOnce(qdx, "\r\n6\r\n", "\r\n1000\r\n"));
     EXPECT_EQ(checkPool(dir.path(), "T"), std::vector<std::string>{"T.qdx: head: Pool has more than 999 questions"});
 }

@@ -93,6 +93,7 @@ const char* const QUIRKS =
 TEST(ImportRelease, ReadsEveryQuirkOfTheReleasedText) {
     Release r = parseRelease(QUIRKS, "quirks.txt");
     EXPECT_EQ(r.className, "General");
+    EXPECT_EQ(r.years, "2030-2034");
     ASSERT_EQ(r.subelements.size(), 2u);
     const Subelement& g1 = r.subelements[0];
     EXPECT_EQ(g1.code, "G1");
@@ -139,6 +140,38 @@ TEST(ImportRelease, ReadsEveryQuirkOfTheReleasedText) {
         << "stem starting on the header line";
     EXPECT_EQ(g2.questions.at(0).choices[3], "Double sideband");
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+TEST(ImportRelease, TheTitlesYearsFollowTheClosingEntry) {
+    const std::string questions =
+        "SUBELEMENT T1 - RULES [1 Exam Questions - 1 Groups]\n"
+        "T1A01 (A)\nWhich band did the 1990-1994 rules open?\nA. a\nB. b\nC. c\nD. d\n~~\n";
+    struct Case {
+        const char* what;
+        std::string title;
+        std::string option;  // --years
+        std::string years;   // after the closing entry; empty: nothing there
+    };
+    const Case cases[] = {
+        {"an en dash in the title",
+         "2026\xE2\x80\x93"
+         "2030 Technician Class Question Pool\n",
+         "", "2026-2030"},
+        {"a later line of the title", "Technician Class\nEffective 2026 - 2030\n", "", "2026-2030"},
+        {"none in the title; the question's years are no title", "Technician Class\n", "", ""},
+        {"--years sets them", "2026-2030 Technician Class\n", "2027-2031", "2027-2031"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportOptions options;
+        options.years = c.option;
+        PoolFiles pool = buildPool(parseRelease(c.title + questions, "r.txt"), options);
+        const std::string closing = ",0,\"\",\"\",\"\"\r\n";
+        EXPECT_TRUE(pool.qdx.ends_with(closing + (c.years.empty() ? "" : c.years + "\r\n"))) << pool.qdx;
+    }
+    ImportOptions backwards;
+    backwards.years = "2030-2026";
+    EXPECT_THROW(buildPool(parseRelease("Technician Class\n" + questions, "r.txt"), backwards), ImportError);
 }
 
 TEST(ImportRelease, CharactersOutsideTheCodePageBecomeTheirPlainForms) {

@@ -175,6 +175,24 @@ TEST(PrinterLayout, SixtySixLinesFillASheetAndTheNextLineStartsTheNext) {
     EXPECT_DOUBLE_EQ(pages[1].texts[0].top, 0);
 }
 
+TEST(PrinterLayout, ALineThatWouldCrossTheEndOfTheFormStartsTheNextSheet) {
+    RenderStats stats;
+    // Ten feeds of 237/216 inch leave the head 6/216 inch (2 pt) above the end of the form.
+    std::string s = ESC + "3" + std::string(1, static_cast<char>(237)) + std::string(10, '\n') + ESC + "2";
+    s += "  Xg" + CRLF + cp437("╚═") + "next" + CRLF;
+    auto pages = layOutPrinterStream(s, stats);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].texts.empty());
+    ASSERT_EQ(pages[1].texts.size(), 2u);
+    EXPECT_EQ(pages[1].texts[0].utf8, "Xg");
+    EXPECT_DOUBLE_EQ(pages[1].texts[0].top, 0);
+    EXPECT_DOUBLE_EQ(pages[1].texts[0].x, 18 + 2 * 7.2);
+    EXPECT_EQ(pages[1].texts[1].utf8, "next");
+    EXPECT_DOUBLE_EQ(pages[1].texts[1].top, 12) << "the lines after it follow it";
+    ASSERT_EQ(pages[1].cells.size(), 2u);
+    EXPECT_DOUBLE_EQ(pages[1].cells[0].top, 12);
+}
+
 TEST(PrinterLayout, FormFeedEjectsEvenAnEmptySheetButATrailingOneAddsNoPage) {
     RenderStats stats;
     EXPECT_EQ(layOutPrinterStream("\f\fX\f", stats).size(), 3u);
@@ -378,33 +396,41 @@ TEST(PrinterPdf, PageImageShowsTheFigureWhereItWasPrintedAndTheBoxJoined) {
     }
 }
 
-TEST(PrinterPdf, SixtySixLinesStayInsideThePrintableArea) {
-    // Line 1 and line 66 of a page, each as wide as the print line (80 columns).
+TEST(PrinterPdf, InkStaysAQuarterInchFromEveryEdge) {
+    // Line 1 and line 66 of a page, each as wide as the print line (80 columns) in full
+    // blocks, with accents over capitals and descenders on the lines next to them; then a
+    // line that starts 2 pt above the end of the form, after spacings that do not add up.
+    const std::string full(80, '\xDB');  // a full block: ink over the whole cell
+    const std::string glyphs = cp437("ÉÅ|gjpqy_ ÉÅ|gjpqy_");
+    std::string s = glyphs + "\r" + full + CRLF + glyphs + CRLF;
+    for (int line = 3; line < 66; ++line) s += CRLF;
+    s += glyphs + "\r" + full + CRLF;
+    s += ESC + "3" + std::string(1, static_cast<char>(237)) + std::string(10, '\n') + ESC + "2" + glyphs + CRLF;
     TempDir dir;
     auto pdf = dir.path() / "margins.pdf";
-    const std::string full(80, '\xDB');  // a full block: ink over the whole cell
-    std::string s = full + CRLF;
-    for (int line = 2; line < 66; ++line) s += CRLF;
-    s += full + CRLF;
     RenderStats stats;
     ASSERT_TRUE(renderPrinterStreamToPdf(s, pdf, stats));
-    EXPECT_EQ(stats.pages, 1) << "66 lines are one page";
-    const int dpi = 72;
-    Gray g = renderPage(pdf, 1, dpi, dir);
-    int top = g.height, bottom = -1, left = g.width, right = -1;
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.at(x, y) < 128) {
-                top = std::min(top, y), bottom = std::max(bottom, y);
-                left = std::min(left, x), right = std::max(right, x);
-            }
-    ASSERT_GE(bottom, 0) << "nothing printed";
-    const int margin = static_cast<int>(PRINT_SHEET_MARGIN);  // 0.25 inch, in pixels at 72 dpi
-    EXPECT_GE(top, margin);
-    EXPECT_GE(left, margin);
-    EXPECT_LT(bottom, g.height - margin);
-    EXPECT_LT(right, g.width - margin);
-    EXPECT_GT(bottom - top, 700) << "lines 1 and 66 both printed, the page between them";
+    ASSERT_EQ(stats.pages, 3) << "66 lines are one page, the second ends too early for the late line";
+    const int dpi = 144;
+    const int margin = static_cast<int>(PRINT_SHEET_MARGIN) * dpi / 72;  // 0.25 inch
+    for (int page : {1, 3}) {
+        Gray g = renderPage(pdf, page, dpi, dir);
+        int top = g.height, bottom = -1, left = g.width, right = -1;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.at(x, y) < 250) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << "nothing printed on page " << page;
+        EXPECT_GE(top, margin) << "page " << page;
+        EXPECT_GE(left, margin) << "page " << page;
+        EXPECT_LT(bottom, g.height - margin) << "page " << page;
+        EXPECT_LT(right, g.width - margin) << "page " << page;
+        if (page == 1) {
+            EXPECT_GT(bottom - top, 1400) << "lines 1 and 66 both printed, the page between them";
+        }
+    }
 }
 
 // A figure of the sample pool, printed by the figure viewer as during a written test:

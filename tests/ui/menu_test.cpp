@@ -33,13 +33,13 @@ void fillEntryMenu(Program& p) {
 }
 
 // The entry screen as the program shows it: Basic pair, cleared, framed, menu at 10, 15, 53.
-std::string showEntryMenu(FakeProgram& f) {
+std::string showEntryMenu(FakeProgram& f, const std::string& startKey = {}) {
     Program& p = f.program;
     fillEntryMenu(p);
     setColor(p, p.colors.basic);
     f.screen().cls();
     drawScreenFrame(p, 0, {});
-    return selectFromMenu(p, ENTRY_TITLE, 0, 10, 15, 53);
+    return selectFromMenu(p, ENTRY_TITLE, 0, 10, 15, 53, startKey);
 }
 
 // The highlighted row: the one whose " K - label" is written reversed.
@@ -124,7 +124,8 @@ TEST(Menu, KeyHandling) {
         std::vector<std::string> keys;
         std::string chosen;
         int highlighted;
-        std::string message;  // on screen after the choice
+        std::string message;     // on screen after the choice
+        std::string start = {};  // the key the highlight starts on
     } cases[] = {
         {"upper-case key", {"N"}, "N", 2, ""},
         {"lower-case key returns the stored key", {"r"}, "R", 1, ""},
@@ -142,11 +143,15 @@ TEST(Menu, KeyHandling) {
          "Invalid Selection"},
         {"the message stays through arrows", {D, "?", D, E}, "A", 3, "Invalid Selection"},
         {"Escape is no choice", {keys::ESCAPE, "q"}, "Q", 8, "Invalid Selection"},
+        {"the highlight starts on the row of its key", {E}, "N", 2, "", "N"},
+        {"from a start row the arrows go on from there", {U, U, E}, "Q", 8, "", "N"},
+        {"a start key on the last row wraps down to row 1", {D, E}, "R", 1, "", "Q"},
+        {"a start key no row has: row 1", {E}, "R", 1, "", "Z"},
     };
     for (const Case& c : cases) {
         FakeProgram f;
         for (const auto& k : c.keys) f.keys().add(k);
-        EXPECT_EQ(showEntryMenu(f), c.chosen) << c.what;
+        EXPECT_EQ(showEntryMenu(f, c.start), c.chosen) << c.what;
         EXPECT_EQ(f.program.menu.lastKey, c.chosen) << c.what;
         EXPECT_EQ(f.program.menu.menuMessage, "") << c.what;
         EXPECT_EQ(highlightedRow(f.screen(), 10, 15, 8), c.highlighted) << c.what;

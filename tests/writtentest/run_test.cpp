@@ -169,6 +169,30 @@ TEST(WrittenTestRun, CustomisedCountsRoundHalvesToEvenAndAreaTakesWhatItHas) {
     EXPECT_EQ(r.program.session.stats.questionsInPlay, 6);
 }
 
+TEST(WrittenTestRun, CountsBeyondSixteenBitsAreNeverRefused) {
+    // 40000 does not fit a count, and 4000 in each area not their total: each is taken as
+    // the pool's seven questions, and every area gives what it has.
+    for (const char* typed : {"40000", "4000"}) {
+        TestRun r;
+        r.keys().type("C");
+        for (int a = 1; a <= 9; ++a) {
+            r.keys().type(typed);
+            r.keys().add(keys::ENTER);
+        }
+        try {
+            showWrittenTestOptions(r.program, r.program.session.manualSelection, frameMarks(r.program.session));
+            FAIL() << "the option screen returned before Prepare";
+        } catch (const KeysExhausted&) {}
+        for (int a = 1; a <= 9; ++a) EXPECT_EQ(r.program.pool.index.areas[a].examQuota, 7) << typed << " area " << a;
+        EXPECT_EQ(r.program.pool.index.examQuotaTotal, 63) << typed;
+
+        r.keys().type("P");
+        EXPECT_EQ(r.run(), 0) << typed;
+        EXPECT_EQ(r.held(), "B\r\nC\r\nD\r\nA\r\nD\r\nB\r\nC\r\n") << typed;
+        EXPECT_NE(r.printed().find(crlf("    7 ---------- C")), std::string::npos) << typed;
+    }
+}
+
 TEST(WrittenTestRun, CountsSummingToZeroPrintHeadingAndAnEmptyAnswerSheet) {
     Pool pool = runPool();
     pool.quotas.fill(0);

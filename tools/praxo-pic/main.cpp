@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "picture_convert.h"
-#include "platform/files.h"
 #include "text/number_reading.h"
 #include "text/visible.h"
+#include "tool_main.h"
 
 namespace {
 
@@ -93,12 +92,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    praxo::ignoreWriteSignals();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::cerr << "praxo-pic: out of memory\n";
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return praxo::runTool("praxo-pic", argc, argv, run); }

@@ -10,6 +10,7 @@
 #include "pool/pool_index.h"
 #include "pool_import.h"
 #include "text/visible.h"
+#include "tool_main.h"
 
 using namespace praxo::poolimport;
 
@@ -39,6 +40,8 @@ const char* const USAGE =
     "  --join A,B             the two subelements that share one study area\n"
     "                         (default: the last two, when there are ten)\n"
     "  --class NAME           the class name (default: taken from the release)\n"
+    "  --years FIRST-LAST     the years the pool is valid for, shown in the pool list\n"
+    "                         (default: the first such range in the release's title)\n"
     "  --no-groups            write no group codes (test questions are then drawn\n"
     "                         without the one-per-group rule)\n"
     "  --no-numbers           do not put the question number before the question text\n"
@@ -127,6 +130,8 @@ int runImport(const std::vector<std::string>& args) {
             options.join = splitList(value());
         else if (a == "--class")
             options.className = value();
+        else if (a == "--years")
+            options.years = value();
         else if (a == "--no-groups")
             options.groups = false;
         else if (a == "--no-numbers")
@@ -248,10 +253,7 @@ int runCheck(const std::vector<std::string>& args) {
     return flushedStatus(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    praxo::ignoreWriteSignals();
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.empty()) throw UsageError("no command given");
@@ -297,11 +299,9 @@ int main(int argc, char** argv) {
         std::cerr << "praxo-pool: "
                   << praxo::visible(f.message.empty() ? "file error " + std::to_string(f.number) : f.message) << "\n";
         return 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "praxo-pool: out of memory\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "praxo-pool: " << praxo::visible(e.what()) << "\n";
-        return 1;
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return praxo::runTool("praxo-pool", argc, argv, run); }

@@ -7,6 +7,7 @@
 
 #include "core/failure.h"
 #include "platform/files.h"
+#include "pool/index_reader.h"
 #include "pool_import.h"
 #include "text/visible.h"
 
@@ -338,6 +339,12 @@ PoolFiles buildPool(const Release& release, const ImportOptions& options) {
     ExplanationNumbers explanations(release, options);
     pool.qdx = indexHead(options.className.empty() ? release.className : options.className, total, pool.areas);
     writeQuestions(pool, explanations, options, release.sourceName);
+    // After the closing entry, where only the pool chooser looks: the years it is valid for.
+    const std::string& years = options.years.empty() ? release.years : options.years;
+    if (!years.empty()) {
+        if (!isYearsLine(years)) throw ImportError("the years \"" + visible(years) + "\" are not like 2026-2030");
+        pool.qdx += years + CRLF;
+    }
     writeExplanations(pool, explanations.records);
     pool.questionCount = total;
     return pool;

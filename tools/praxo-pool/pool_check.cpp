@@ -247,8 +247,14 @@ void PoolCheck::readEntries() {
         } catch (const Failure& f) {
             c_.add(qdxName_,
                    (q <= n_ ? "question " + std::to_string(q) : std::string("closing entry")) + ": " + failureText(f));
-            break;
+            return;
         }
+    }
+    // The years line the chooser shows, or nothing.
+    try {
+        readYearsLine(in);
+    } catch (const Failure& f) {
+        c_.add(qdxName_, failureText(f));
     }
 }
 

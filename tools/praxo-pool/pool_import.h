@@ -60,6 +60,7 @@ struct Subelement {
 struct Release {
     std::string sourceName;  // the file it was read from, for messages
     std::string className;
+    std::string years;  // the years the pool is valid for ("2026-2030"), empty when the title names none
     std::vector<Subelement> subelements;
     int withdrawn = 0;                  // questions marked deleted or withdrawn
     std::vector<std::string> warnings;  // reported, not fatal
@@ -89,6 +90,7 @@ std::vector<std::string> questionLines(const Question& q, bool withNumber);
 
 struct ImportOptions {
     std::string className;                 // empty: from the release
+    std::string years;                     // "2026-2030"; empty: from the release
     std::vector<std::string> subelements;  // codes to import; empty: all
     std::vector<std::string> join;         // a pair of subelement codes; empty: the last two
     bool groups = true;                    // write group codes after the area digit

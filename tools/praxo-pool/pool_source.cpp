@@ -393,6 +393,17 @@ std::string className(const std::vector<SourceLine>& lines, std::size_t end) {
     return "";
 }
 
+// Stage 3 too: the years the pool is valid for, the first "2026-2030" of the title lines
+// (a dash of any kind has become '-'); empty when they name none.
+std::string releaseYears(const std::vector<SourceLine>& lines, std::size_t end) {
+    static const std::regex range(R"(\b((?:19|20)[0-9]{2}) ?- ?((?:19|20)[0-9]{2})\b)");
+    std::smatch m;
+    for (std::size_t i = 0; i < end; ++i)
+        if (std::regex_search(lines[i].text, m, range) && m[2].str() >= m[1].str())
+            return m[1].str() + "-" + m[2].str();
+    return "";
+}
+
 // A subelement from its heading, joined to one line.
 Subelement readHeading(const std::string& h, int ln, const std::string& source) {
     std::smatch m;
@@ -664,6 +675,7 @@ Release parseRelease(std::string_view utf8Text, const std::string& source) {
     std::vector<ClassifiedLine> kinds = classifyAll(lines);
     std::size_t start = questionsStart(lines, kinds, source);
     rel.className = className(lines, start);
+    rel.years = releaseYears(lines, start);
     QuestionReader(rel, lines, kinds).read(start);
     warnGroupCounts(rel);
     return rel;

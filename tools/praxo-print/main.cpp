@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "core/failure.h"
 #include "platform/files.h"
 #include "printer_pdf.h"
 #include "text/visible.h"
+#include "tool_main.h"
 
 namespace {
 
@@ -62,12 +62,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    praxo::ignoreWriteSignals();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::cerr << "praxo-print: out of memory\n";
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return praxo::runTool("praxo-print", argc, argv, run); }

@@ -21,6 +21,7 @@ constexpr long FORM_LENGTH = 11 * V_UNITS_PER_INCH;     // continuous 11-inch fo
 constexpr long LINE_WIDTH = 8 * H_UNITS_PER_INCH;       // 80 columns at 10 cpi
 constexpr long CHAR_PITCH = H_UNITS_PER_INCH / 10;      // 10 cpi
 constexpr long DEFAULT_SPACING = V_UNITS_PER_INCH / 6;  // 6 lpi
+constexpr long CHAR_HEIGHT = V_UNITS_PER_INCH / 6;      // a character cell: one line at 6 lpi
 constexpr long DOT_PITCH = V_UNITS_PER_INCH / 72;       // pin spacing of an 8-pin head
 constexpr long TAB_COLUMNS = 8;
 
@@ -164,8 +165,19 @@ private:
         runOpen_ = false;
     }
 
+    // A line of characters that would cross the end of the form (after line spacings that
+    // do not add up to the form length, as figures leave them) is printed whole at the top
+    // of the next sheet, never over the edge of this one.
+    void keepLineOnSheet() {
+        if (y_ + CHAR_HEIGHT <= FORM_LENGTH) return;
+        flushRun();
+        ++page_;
+        y_ = 0;
+    }
+
     void character(std::uint8_t b) {
         if (x_ + CHAR_PITCH > LINE_WIDTH) lineFeed(spacing_);  // a full line wraps, as on paper
+        if (b != ' ') keepLineOnSheet();
         if (b != ' ' && !firstOn(page_, characterKey(x_, y_, b))) {
             // Struck again where it already is: nothing new on paper.
             flushRun();

@@ -260,6 +260,11 @@ bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesys
             cairo_save(c);
             cairo_translate(c, sheetX(0), sheetY(0));
             cairo_scale(c, PRINT_FORM_SCALE, PRINT_FORM_SCALE);
+            // The print line and the form's length, with the overhang of glyphs: no ink
+            // beyond it can reach into the margin.
+            cairo_rectangle(c, PRINT_LEFT_MARGIN - PRINT_INK_OVERHANG, -PRINT_INK_OVERHANG,
+                            PRINT_LINE_WIDTH + 2 * PRINT_INK_OVERHANG, PRINT_PAGE_HEIGHT + 2 * PRINT_INK_OVERHANG);
+            cairo_clip(c);
             cairo_set_source_rgb(c, 0, 0, 0);
             for (const PrintedDots& d : page.dots) cairo_rectangle(c, d.x, d.top, d.width, d.height);
             cairo_fill(c);

@@ -35,18 +35,26 @@ inline constexpr std::size_t MAX_PRINTED_PAGES = 999 + 999 / 50 + 4;
 inline constexpr double PRINT_PAGE_WIDTH = 612;   // 8.5 in
 inline constexpr double PRINT_PAGE_HEIGHT = 792;  // 11 in: 66 lines at 6 lpi
 inline constexpr double PRINT_LEFT_MARGIN = 18;   // an 8 in print line centred on the sheet
+inline constexpr double PRINT_LINE_WIDTH = 576;   // 8 in: 80 columns
 inline constexpr double PRINT_CHAR_WIDTH = 7.2;   // 10 cpi
 inline constexpr double PRINT_CHAR_HEIGHT = 12;   // one line at 6 lpi
 
 // The 11-inch form (66 lines, in the points above) is drawn shrunk into the sheet, centred,
 // so that at least this margin stays blank on every side: a printer cannot reach the edge.
 inline constexpr double PRINT_SHEET_MARGIN = 18;  // 0.25 in
-inline constexpr double PRINT_FORM_SCALE = (PRINT_PAGE_HEIGHT - 2 * PRINT_SHEET_MARGIN) / PRINT_PAGE_HEIGHT;
+// Glyphs reach a little beyond their line (an accent over a capital, a descender): the
+// form is shrunk so that this much above its first line and below its last one keeps the
+// margin too, and nothing is drawn further out.
+inline constexpr double PRINT_INK_OVERHANG = 2;
+inline constexpr double PRINT_FORM_SCALE =
+    (PRINT_PAGE_HEIGHT - 2 * PRINT_SHEET_MARGIN) / (PRINT_PAGE_HEIGHT + 2 * PRINT_INK_OVERHANG);
 // Where a point of the form lands on the sheet.
 inline constexpr double sheetX(double formX) {
     return PRINT_PAGE_WIDTH / 2 + (formX - PRINT_PAGE_WIDTH / 2) * PRINT_FORM_SCALE;
 }
-inline constexpr double sheetY(double formY) { return PRINT_SHEET_MARGIN + formY * PRINT_FORM_SCALE; }
+inline constexpr double sheetY(double formY) {
+    return PRINT_SHEET_MARGIN + (formY + PRINT_INK_OVERHANG) * PRINT_FORM_SCALE;
+}
 
 // A run of characters on the 10 cpi grid: `x` is its left edge, `top` the top of its line.
 struct PrintedText {
