@@ -9,6 +9,7 @@
 #include "app/pool_choice.h"
 #include "app/settings.h"
 #include "core/failure_guard.h"
+#include "platform/files.h"
 #include "study/study.h"
 #include "ui/draw.h"
 
@@ -40,6 +41,8 @@ void startUp(Program& p) {
         p.shell.poolMessage = unmatchedMessage(words);
         p.shell.noteAfterEnd = unmatchedNote(words, pools);
     }
+    // What kills left behind long ago: temporaries of saves nobody is making now.
+    removeStaleTemporaries(p.platform.currentDirectory, p.platform.clock.utcSeconds());
     p.colors = COLOR_DEFAULTS;
     try {
         runStep(p, SITE_SETTINGS_READ, [&] { loadSettings(p); });

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "platform/file_lock.h"
 
 namespace praxo {
 
@@ -543,6 +544,41 @@ bool completeJournal(const fs::path& journal) {
     if (::unlink(journal.c_str()) != 0) throwErrno();
     syncDirectory(dir);
     return true;
+}
+
+int removeStaleTemporaries(const fs::path& dir, double nowUtc) {
+    std::vector<std::pair<std::string, std::string>> stale;  // the temporary and its target
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jnl") == 0) return 0;  // still to be completed
+        if (name.size() <= 20) continue;
+        const std::string target = name.substr(0, name.size() - 20);
+        if (!isTemporaryOf(name, target)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (static_cast<double>(st.st_mtime) > nowUtc - 3600) continue;
+        stale.emplace_back(name, target);
+    }
+    int removed = 0;
+    for (const auto& [temp, target] : stale) {
+        std::string upper = target;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string stem = upper.substr(0, upper.rfind('.'));
+        bool held = false;
+        for (const std::string& lock : {lockFileName(upper), lockFileName(stem + ".QDB")}) {
+            struct stat st {};
+            if (::lstat((dir / lock).c_str(), &st) != 0) continue;  // never made: nobody holds it
+            try {
+                held = held || !FileLock::tryAcquire(dir, lock, FileLock::Mode::SHARED);
+            } catch (const Failure&) {
+                held = true;
+            }
+        }
+        if (!held && ::unlink((dir / temp).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes) {

@@ -139,6 +139,13 @@ bool completeJournal(const fs::path& journal);
 // The journal of a working-directory object: "NAME.QDB" gives "NAME.QDB.jnl".
 std::string journalFileName(std::string_view objectName);
 
+// Removes the temporaries that writes stopped by a kill left in `dir` (a target's name,
+// ".tmp" and 16 hex digits, regular files) once they are an hour old at `nowUtc`, unless
+// their target's lock is held (the session's "NAME.SCS.lck" or the pool's
+// "NAME.QDB.lck") or a journal still needs them. Returns how many were removed; a folder
+// that cannot be read has none.
+int removeStaleTemporaries(const fs::path& dir, double nowUtc);
+
 // Writes bytes to a temporary file in the same directory and renames it over the
 // target (StagedFiles with one file), so a failed write never destroys the previous file.
 void writeFileAtomically(const fs::path& dir, std::string_view name, std::string_view bytes);

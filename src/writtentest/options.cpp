@@ -1,4 +1,6 @@
 // The written-test option screen, the per-area counts, and the start of a run.
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -77,6 +79,8 @@ void startWrittenTest(WrittenTestLayer& p) {
             createInPlace(p.platform.currentDirectory, PRINTER_FILE_NAME, InPlaceKind::REGULAR_OR_CHARACTER_DEVICE);
         w.printer = w.printerFile.get();
     });
+    // The PDF of an earlier test must not pass for this one's: it is made again at the end.
+    if (auto found = findFile(p.platform.currentDirectory, PRINTER_PDF_NAME)) ::unlink(found->c_str());
 
     printTestHeader(p, p.pool.index.className);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "core/failure.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 #include "support/pty.h"
@@ -310,6 +312,35 @@ TEST(Files, ADamagedJournalIsRefusedAndRenamesNothing) {
     }
     EXPECT_EQ(dir.read("victim"), "precious");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "P.qdb"));
+}
+
+TEST(Files, StaleTemporariesGoUnlessTheirTargetIsHeldOrAJournalNeedsThem) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const double now = static_cast<double>(::time(nullptr));
+    auto temp = [&](const std::string& name, double age) {
+        const fs::path path = dir.write(name, "x");
+        const struct timeval times[2] = {{static_cast<time_t>(now - age), 0}, {static_cast<time_t>(now - age), 0}};
+        EXPECT_EQ(::utimes(path.c_str(), times), 0);
+    };
+    const std::string suffix = ".tmp0123456789abcdef";
+    temp("AB.SCS" + suffix, 7200);      // killed during a save two hours ago: removed
+    temp("config.dat" + suffix, 7200);  // removed
+    temp("CD.SCS" + suffix, 60);        // a minute old: may be a save under way
+    temp("EF.SCS" + suffix, 7200);      // its session is open elsewhere
+    temp("notes.tmp", 7200);            // not of the program's pattern
+    temp("AB.SCS.tmp0123456789abcdeX", 7200);
+    auto held = FileLock::tryAcquire(dir.path(), "EF.SCS.lck", FileLock::Mode::EXCLUSIVE);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(removeStaleTemporaries(dir.path(), now), 2);
+    EXPECT_EQ(searchDirectory(dir.path(), "*"),
+              (std::vector<std::string>{"AB.SCS.tmp0123456789abcdeX", "CD.SCS" + suffix, "EF.SCS" + suffix,
+                                        "EF.SCS.lck", "notes.tmp"}));
+    // A pool's temporaries while its journal waits to be completed stay for it.
+    temp("P.qdb" + suffix, 7200);
+    dir.write("P.QDB.jnl", "");
+    EXPECT_EQ(removeStaleTemporaries(dir.path(), now), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / ("P.qdb" + suffix)));
 }
 
 TEST(Files, ReadsAreBoundedAndAFullDiskIsTheWriteError) {

@@ -211,6 +211,13 @@ TEST(PoolCommand, ImportIsAllOrNothingAndRefusesHostileInputWithTheFileAndLine) 
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+    // A text larger than the largest pool's is not even parsed.
+    dir.write("endless.txt", std::string(static_cast<std::size_t>(MAX_RELEASE_TEXT_BYTES) + 1, 'x'));
+    CommandResult endless = run("import --skip-figures -o " + d + " " + d + "/endless.txt BIG");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.out.find("endless.txt: cannot be read: larger than the text of the largest pool"),
+              std::string::npos)
+        << endless.out;
     CommandResult huge = run("import --skip-figures -o " + d + " " + d + "/huge.txt HUGE");
     EXPECT_EQ(huge.status, 1);
     EXPECT_NE(huge.out.find("huge.txt:"), std::string::npos) << huge.out;

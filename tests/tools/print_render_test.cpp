@@ -529,6 +529,12 @@ TEST(PraxoPrintCommand, UsageErrorsAndSuccess) {
     std::tie(status, out) = run(exe + " " + quoted(prn) + " " + quoted(dir.path() / "no" / "o.pdf"));
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+
+    std::tie(status, out) = run("{ " + exe + " " + quoted(prn) + " " + quoted(dir.path() / "o.pdf") + " >/dev/full; }");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("praxo-print: the PDF is written, but not the page count: cannot write the standard output"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

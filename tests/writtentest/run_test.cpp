@@ -286,7 +286,7 @@ TEST(WrittenTestRun, PdfThatCannotBeWrittenKeepsThePrinterFile) {
     TempDir elsewhere;
     const fs::path victim = elsewhere.write("victim", "precious");
     for (const std::string& target :
-         {std::string(), std::string(::ptsname(terminal.master)), std::string("/dev/null"), victim.string()}) {
+         {std::string(), std::string(::ptsname(terminal.master)), std::string("/dev/null")}) {
         SCOPED_TRACE(target);
         TestRun r;
         if (target.empty())
@@ -304,6 +304,12 @@ TEST(WrittenTestRun, PdfThatCannotBeWrittenKeepsThePrinterFile) {
         EXPECT_EQ(r.program.written.noticeAfterEnd, "");
     }
     EXPECT_EQ(terminal.output(), "");
+    // A link to a file, as an earlier PDF, is taken away at the start, never followed.
+    TestRun r;
+    fs::create_symlink(victim, r.fake.dir.path() / PRINTER_PDF_NAME);
+    r.keys().type("P");
+    EXPECT_EQ(r.run(), 0) << r.program.written.reportAfterEnd;
+    EXPECT_FALSE(fs::is_symlink(r.fake.dir.path() / PRINTER_PDF_NAME));
     EXPECT_EQ(elsewhere.read("victim"), "precious");
 }
 
@@ -372,6 +378,7 @@ TEST(WrittenTestRun, MissingPrintCommandIsAPdfThatCannotBeWritten) {
     TempDir nowhere;
     r.fake.platform.programDirectory = nowhere.path();
     ScopedEnv path("PATH", nowhere.path().string());
+    r.fake.dir.write(PRINTER_PDF_NAME, "%PDF- of an earlier test");  // never passes for this one's
     r.keys().type("P");
     EXPECT_EQ(r.run(), 1);
     const std::string printed = r.printed();

@@ -57,12 +57,16 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A release or explanations file: a regular file (never a FIFO or a folder) of at
-// most 256 MB, far more than any released pool.
-std::string readFile(const fs::path& path) {
+// A release or explanations file: a regular file (never a FIFO or a folder). A PDF of
+// at most 256 MB, far more than any released pool; a text of at most what the largest
+// pool's text can be.
+std::string readFile(const fs::path& path, std::int64_t maxBytes = MAX_RELEASE_TEXT_BYTES) {
     try {
-        return praxo::readFileAt(path, 256LL * 1024 * 1024);
+        return praxo::readFileAt(path, maxBytes);
     } catch (const praxo::Failure& f) {
+        if (f.number == praxo::FAIL_OUT_OF_MEMORY)
+            throw ImportError(path.string() + ": cannot be read: larger than the text of the largest pool (" +
+                              std::to_string(maxBytes) + " bytes)");
         throw ImportError(path.string() + ": cannot be read: " + praxo::describeFileFailure(f));
     }
 }
@@ -147,7 +151,8 @@ int runImport(const std::vector<std::string>& args) {
         throw UsageError(list ? "import --list needs RELEASE" : "import needs RELEASE and BASE");
 
     fs::path releasePath = positional[0];
-    std::string bytes = readFile(releasePath);
+    const bool pdfName = releasePath.extension() == ".pdf" || releasePath.extension() == ".PDF";
+    std::string bytes = readFile(releasePath, pdfName ? 256LL * 1024 * 1024 : MAX_RELEASE_TEXT_BYTES);
     const bool pdf = isPdf(releasePath, bytes);
     std::string text = pdf ? pdfText(releasePath) : bytes;
     Release release = parseRelease(text, releasePath.filename().string());

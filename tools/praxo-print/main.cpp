@@ -57,7 +57,11 @@ int run(int argc, char** argv) {
     std::ostream& report = praxo::namesStandardOutput(output) ? std::cerr : std::cout;
     report << praxo::visible(output.string()) << ": " << stats.pages << (stats.pages == 1 ? " page\n" : " pages\n")
            << std::flush;
-    return report ? 0 : 1;
+    if (!report) {
+        std::cerr << "praxo-print: the PDF is written, but not the page count: cannot write the standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
