@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "study/study.h"
 #include "ui/draw.h"
+#include "writtentest/written_test.h"
 
 namespace praxo {
 
@@ -110,6 +111,8 @@ int runGuarded(Program& p, std::string& report) {
 
 int runProgramGuarded(Program& p, std::string& report) {
     int status = runGuarded(p, report);
+    // A written test that ended early keeps what it printed, unless its writes failed.
+    finishTestFiles(p);
     if (report.empty()) report = p.reportAfterEnd;
     if (report.empty()) report = p.written.reportAfterEnd;
     return status;

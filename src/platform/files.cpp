@@ -382,11 +382,14 @@ void writeWholeFile(const fs::path& dir, std::string_view name, std::string_view
     if (!*out) throwErrno();
 }
 
-StagedFiles::~StagedFiles() {
+StagedFiles::~StagedFiles() { discard(); }
+
+void StagedFiles::discard() {
     for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+    staged_.clear();
 }
 
-void StagedFiles::add(const fs::path& target, std::string_view bytes) {
+int StagedFiles::createTemporary(const fs::path& target, fs::path& temp) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME};
@@ -395,7 +398,6 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
     } else if (errno != ENOENT) {
         throwErrno();
     }
-    fs::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = target;
@@ -403,6 +405,25 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd < 0 && (errno != EEXIST || attempt == 16)) throwErrno();
     }
+    return fd;
+}
+
+std::unique_ptr<FileStream> StagedFiles::open(const fs::path& target) {
+    fs::path temp;
+    const int fd = createTemporary(target, temp);
+    staged_.push_back({temp, target, true});
+    return std::make_unique<FileStream>(fd);
+}
+
+fs::path StagedFiles::pathFor(const fs::path& target) const {
+    for (const Staged& s : staged_)
+        if (s.target == target) return s.temp;
+    return target;
+}
+
+void StagedFiles::add(const fs::path& target, std::string_view bytes) {
+    fs::path temp;
+    const int fd = createTemporary(target, temp);
     try {
         writeAllToFd(fd, bytes);
         if (::fsync(fd) != 0) throwErrno();
@@ -421,10 +442,19 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
 
 void StagedFiles::commit() {
     // Checked again just before: a target that became something else is not replaced.
-    for (const Staged& s : staged_) {
+    for (Staged& s : staged_) {
         struct stat st {};
         if (::lstat(s.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             throw Failure{FAIL_BAD_FILE_NAME};
+        if (s.unsynced) {
+            const int fd = ::open(s.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) throwErrno();
+            const int r = ::fsync(fd);
+            const int err = errno;
+            ::close(fd);
+            if (r != 0) throwErrnoOf(err);
+            s.unsynced = false;
+        }
     }
     while (!staged_.empty()) {
         Staged s = staged_.front();

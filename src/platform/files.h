@@ -113,6 +113,14 @@ public:
 
     // Writes `bytes` to a temporary beside `target`.
     void add(const fs::path& target, std::string_view bytes);
+    // A temporary beside `target` for the caller to write as it goes; it must be closed
+    // (closeWritten) before the commit, which syncs it.
+    std::unique_ptr<FileStream> open(const fs::path& target);
+    // The temporary that stands for `target`, or `target` when none is staged.
+    fs::path pathFor(const fs::path& target) const;
+    bool empty() const { return staged_.empty(); }
+    // Removes the temporaries: every target stays as it was.
+    void discard();
     // Renames every temporary over its target, in the order added.
     void commit();
     // The same, all or nothing as a reader sees it, rolling forward only: the renames are
@@ -126,7 +134,10 @@ public:
 private:
     struct Staged {
         fs::path temp, target;
+        bool unsynced = false;  // written by the caller through open()
     };
+    // Checks the target and creates its temporary; returns the descriptor.
+    int createTemporary(const fs::path& target, fs::path& temp);
     std::vector<Staged> staged_;
 };
 

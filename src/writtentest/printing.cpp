@@ -28,7 +28,12 @@ constexpr int BLOCK_EXTRA_LINES = 4;
 
 void holdWrite(WrittenTestLayer& p, const std::string& line) {
     if (!p.written.holdFile) throw Failure{FAIL_BAD_FILE_NAME};
-    writeToStream(*p.written.holdFile, line + CRLF);
+    try {
+        writeToStream(*p.written.holdFile, line + CRLF);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
 }
 
 // An answer-sheet number: right-aligned in two columns, or in full after "%" when it
@@ -52,7 +57,33 @@ std::string printable(std::string text) {
 
 void printerWrite(WrittenTestLayer& p, const std::string& bytes) {
     if (!p.written.printer) throw Failure{FAIL_DEVICE_TIMEOUT};
-    writeToStream(*p.written.printer, bytes);
+    try {
+        writeToStream(*p.written.printer, bytes);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
+}
+
+void finishTestFiles(WrittenTestLayer& p) {
+    WrittenTestState& w = p.written;
+    if (w.testFiles.empty()) return;
+    try {
+        if (w.holdFile) closeWritten(*w.holdFile);
+        if (w.printerFile) closeWritten(*w.printerFile);
+    } catch (const Failure&) {
+        w.testWriteFailed = true;
+    }
+    w.holdFile.reset();
+    w.printer = nullptr;
+    w.printerFile.reset();
+    if (w.testWriteFailed) {
+        w.testFiles.discard();
+        return;
+    }
+    try {
+        w.testFiles.commit();
+    } catch (const Failure&) {}
 }
 
 void printTestHeader(WrittenTestLayer& p, const std::string& className) {
@@ -98,7 +129,8 @@ void printSheet(WrittenTestLayer& p) {
         p.written.holdFile->close();
         p.written.holdFile.reset();
     }
-    const std::string held = readWholeFile(p.platform.currentDirectory, HOLD_FILE_NAME);
+    const fs::path holdPath = p.written.testFiles.pathFor(resolveFile(p.platform.currentDirectory, HOLD_FILE_NAME));
+    const std::string held = readFileAt(holdPath, ANY_SIZE);
 
     const std::string doubleLine(65, static_cast<char>(0xCD));  // "═" in code page 437
     std::string out = "\f" + CRLF;
@@ -128,7 +160,14 @@ void printAnswerSheet(WrittenTestLayer& p) {
     if (!p.written.printerFile) return;  // not the printer file of a run: nothing to render
     p.written.printer = nullptr;
     const std::unique_ptr<FileStream> printerFile = std::move(p.written.printerFile);
-    closeWritten(*printerFile);
+    try {
+        closeWritten(*printerFile);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
+    // The test is complete: it replaces the one before, before its PDF is made.
+    finishTestFiles(p);
 
     std::string error;
     if (!writePrintedTestPdf(p, error)) {

@@ -27,6 +27,11 @@ void customizeQuestionCounts(WrittenTestLayer& p);
 // handler under SITE_TEMP_FILE_OPEN and SITE_PRINTER_OPEN.
 void startWrittenTest(WrittenTestLayer& p);
 
+// The end of a run, complete or not: the printer and hold files written so far replace
+// the previous ones, unless a write to them failed (then the previous ones stay).
+// Failures here are not reported: the printed test stays in its temporaries.
+void finishTestFiles(WrittenTestLayer& p);
+
 // Prints the test's three-line heading.
 void printTestHeader(WrittenTestLayer& p, const std::string& className);
 // Prints the presented question as the next block of the test and notes its answer.

@@ -334,8 +334,8 @@ TEST(Files, StaleTemporariesGoUnlessTheirTargetIsHeldOrAJournalNeedsThem) {
     ASSERT_TRUE(held);
     EXPECT_EQ(removeStaleTemporaries(dir.path(), now), 2);
     EXPECT_EQ(searchDirectory(dir.path(), "*"),
-              (std::vector<std::string>{"AB.SCS.tmp0123456789abcdeX", "CD.SCS" + suffix, "EF.SCS" + suffix,
-                                        "EF.SCS.lck", "notes.tmp"}));
+              (std::vector<std::string>{"AB.SCS.tmp0123456789abcdeX", "CD.SCS" + suffix, "EF.SCS.lck",
+                                        "EF.SCS" + suffix, "notes.tmp"}));
     // A pool's temporaries while its journal waits to be completed stay for it.
     temp("P.qdb" + suffix, 7200);
     dir.write("P.QDB.jnl", "");

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "app/failure_handler.h"
 #include "study/study.h"
@@ -277,6 +280,30 @@ TEST(WrittenTestRun, FullDiskWhilePrintingTheHeading) {
     EXPECT_EQ(r.run(), 1);
     EXPECT_EQ(r.message().substr(0, 12), "Disk is Full");
     EXPECT_EQ(r.screen().text(10, 27, 4), " 61 ");
+}
+
+TEST(WrittenTestRun, AFullDiskDuringATestLeavesThePreviousTestWhole) {
+    FailingRun r;
+    r.fake.dir.write(PRINTER_FILE_NAME, "the previous test");
+    r.fake.dir.write(HOLD_FILE_NAME, "A\r\nB\r\n");
+    // Files may grow to 8000 bytes only: room for the session file, but the printing of
+    // the figure runs out of it, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 8000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    r.keys().type("P");
+    const int status = r.run();
+    finishTestFiles(r.program);  // as the program's end does
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(r.message().substr(0, 12), "Disk is Full");
+    EXPECT_EQ(r.printed(), "the previous test");
+    EXPECT_EQ(r.held(), "A\r\nB\r\n");
+    for (const auto& e : fs::directory_iterator(r.fake.dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST(WrittenTestRun, PdfThatCannotBeWrittenKeepsThePrinterFile) {
