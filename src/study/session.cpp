@@ -160,7 +160,14 @@ void saveSession(StudyLayer& p) {
     p.platform.runUninterrupted([&] {
         std::string text = sessionFileText(p);
         const fs::path& dir = p.platform.currentDirectory;
-        writeFileAtomically(dir, p.session.sessionFileName, text);
+        try {
+            writeFileAtomically(dir, p.session.sessionFileName, text);
+        } catch (const Failure& f) {
+            // Something else stands at the session's name (a FIFO, a device): say which.
+            if (f.number == FAIL_BAD_FILE_NAME && f.message.empty())
+                throw Failure{f.number, "Bad file name or number - " + p.session.sessionFileName};
+            throw;
+        }
         p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), std::move(text));
     });
 }
