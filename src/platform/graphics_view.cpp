@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include <sixel.h>
@@ -221,13 +222,16 @@ std::string sixelImage(const GraphicsScreen& g, int width, int height) {
     const int w = g.width(), h = g.height();
     if (w == 0 || h == 0 || width <= 0 || height <= 0) throw std::runtime_error("no graphics screen to encode");
     std::vector<unsigned char> pixels = viewPixels(g, width, height);
+    const std::span<const Rgb> table = g.mode() == GraphicsMode::CGA ? std::span<const Rgb>(CGA_DEFAULT_PALETTE)
+                                                                     : std::span<const Rgb>(HERCULES_PALETTE);
     std::vector<unsigned char> palette;
-    if (g.mode() == GraphicsMode::CGA) {
-        for (const Rgb& c : CGA_DEFAULT_PALETTE) palette.insert(palette.end(), {c.r, c.g, c.b});
-    } else {
-        for (const Rgb& c : HERCULES_PALETTE) palette.insert(palette.end(), {c.r, c.g, c.b});
+    palette.reserve(3 * table.size());
+    for (const Rgb& c : table) {
+        palette.push_back(c.r);
+        palette.push_back(c.g);
+        palette.push_back(c.b);
     }
-    const int colours = static_cast<int>(palette.size() / 3);
+    const int colours = static_cast<int>(table.size());
 
     std::string out;
     sixel_output_t* output = nullptr;

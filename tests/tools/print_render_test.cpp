@@ -354,6 +354,48 @@ TEST(PrinterPdf, WrittenTestRendersItsPagesTextAndFigure) {
     EXPECT_EQ(page1.find("Answer Sheet"), std::string::npos);
 }
 
+// The PDF names only the standard Courier and Symbol fonts, embeds no font file, and every
+// character code page 437 prints as text reads back as itself.
+TEST(PrinterPdf, EveryPrintedCharacterReadsBackFromTheStandardFonts) {
+    TempDir dir;
+    auto pdf = dir.path() / "chars.pdf";
+    // Drawn, not set as glyphs: ₧ (as "Pt"), ⌐, ⁿ (a small n), ■; the non-breaking blank.
+    const std::string drawn = "\x9E\xA9\xFC\xFE\xFF";
+    std::string s = cp437("Resistance 10 kΩ, 5 µF, 3², ± 5 %, 20 °C, 2πr, √2") + CRLF;
+    std::string expected;
+    int printed = 0;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if ((b >= 0xB0 && b <= 0xDF) || drawn.find(static_cast<char>(b)) != std::string::npos) continue;
+        s += static_cast<char>(b);
+        // The bullet operator prints as the middle dot, the nearest glyph Courier has.
+        appendUtf8(expected, b == 0xF9 ? U'\u00B7' : cp437ToUnicode(static_cast<std::uint8_t>(b)));
+        // Blanks between them, within the 80 columns of a line.
+        const bool lineEnd = ++printed % 32 == 0;
+        s += lineEnd ? CRLF : " ";
+        expected += lineEnd ? "\n" : " ";
+    }
+    s += CRLF;
+    expected.pop_back();  // the blank after the last
+    RenderStats stats;
+    ASSERT_TRUE(renderPrinterStreamToPdf(s, pdf, stats));
+
+    auto [status, fonts] = run("pdffonts " + quoted(pdf));
+    ASSERT_EQ(status, 0) << fonts;
+    std::istringstream lines(fonts);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
+        names.push_back(line.substr(0, line.find(' ')));
+        EXPECT_NE(line.find(" no  no "), std::string::npos) << "embedded: " << line;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Courier", "Symbol"})) << fonts;
+
+    auto [textStatus, text] = run("pdftotext -layout " + quoted(pdf) + " -");
+    ASSERT_EQ(textStatus, 0) << text;
+    EXPECT_NE(text.find("Resistance 10 kΩ, 5 µF, 3², ± 5 %, 20 °C, 2πr, √2"), std::string::npos) << text;
+    EXPECT_NE(squeezed(text).find(squeezed(expected)), std::string::npos) << expected << "\n" << text;
+}
+
 TEST(PrinterPdf, PageImageShowsTheFigureWhereItWasPrintedAndTheBoxJoined) {
     TempDir dir;
     auto pdf = dir.path() / "t.pdf";
