@@ -1,5 +1,6 @@
 #include "app/entry_menu.h"
 
+#include <optional>
 #include <string>
 
 #include "app/help_screen.h"
@@ -9,6 +10,7 @@
 #include "app/study_directory.h"
 #include "core/failure_guard.h"
 #include "pool/picture.h"
+#include "study/review.h"
 #include "study/study.h"
 #include "text/rounding.h"
 #include "ui/draw.h"
@@ -38,6 +40,18 @@ void clearFramed(Program& p) {
 // its shadow stay inside the frame.
 constexpr int ENTRY_MENU_TOP_ROW = 8;
 
+// Below the entry box, which ends at row 22 with its eleven rows: how many questions fall
+// due for review today; nothing before the pool has an answer history.
+constexpr int DUE_LINE_ROW = 24;
+
+void showDueForReview(Program& p) {
+    const std::optional<int> due = questionsDueToday(p);
+    if (!due) return;
+    const std::string text = dueForReviewText(*due);
+    setColor(p, p.colors.highlite);
+    printAt(p, DUE_LINE_ROW, (80 - static_cast<int>(text.size())) / 2 + 1, text);
+}
+
 int combination(const ColorPair& pair) { return 8 * pair.foreground + pair.background; }
 
 }  // namespace
@@ -62,10 +76,12 @@ void showEntryMenu(Program& p) {
         setMenuRow(p, 4, "T", "      Try a Sample Test");
         setMenuRow(p, 5, "S", "      Study a Specific Area");
         setMenuRow(p, 6, "W", "      Prepare a Written Test");
-        setMenuRow(p, 7, "U", "      Utilities");
-        setMenuRow(p, 8, "Q", "      Quit Program");
+        setMenuRow(p, 7, "D", "      Review Due Questions");
+        setMenuRow(p, 8, "U", "      Utilities");
+        setMenuRow(p, 9, "Q", "      Quit Program");
         clearFramed(p);
         printAt(p, 3, 15, openPoolLine(p));  // above the box and the shadows of the menus over it
+        showDueForReview(p);
         // Straight on where the learner is: resume a pool's session, or start its first.
         const std::string start = poolHasSessions(p) ? "R" : "N";
         const std::string key = selectFromMenu(p, " Entry Screen for The Praxo", 0, ENTRY_MENU_TOP_ROW, 15, 53, start);
@@ -93,6 +109,8 @@ void showEntryMenu(Program& p) {
             startWrittenTest(p);
             nameNewSession(p);
             return;
+        } else if (key == "D") {
+            runReview(p);
         } else if (key == "U") {
             showUtilities(p);
         } else if (key == "Q") {

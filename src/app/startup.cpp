@@ -19,6 +19,7 @@ namespace praxo {
 void resetStudyState(Program& p) {
     p.session.resetForPool();
     p.pool.resetForPool();
+    p.learner.resetForPool();
     p.menu.menuMessage.clear();
     p.written.testQuestionNumber = 0;
 }

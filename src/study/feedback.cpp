@@ -1,5 +1,6 @@
 // Answer feedback: the retry rule applied, the verdict, the correct choice marked,
 // and the explanation and figure offered afterwards.
+#include <functional>
 #include <string>
 
 #include "study/study.h"
@@ -10,18 +11,31 @@ namespace praxo {
 
 using namespace study_detail;
 
-void recordAnswer(StudyLayer& p, bool correct) {
+void recordAnswer(StudyLayer& p, bool correct, char given) {
     PresentedQuestion& q = p.pool.presented;
     SessionState& s = p.session;
-    const bool mono = p.switches.monochromeDisplay;
-    const bool hasExplanation = q.explanationNumber != 0;
 
     // An answer counts for its area; a question outside the nine areas has none to count in.
     if (OneBased<std::int16_t, AREA_COUNT>::inRange(q.area)) ++s.answersGiven[q.area];
     std::int16_t& indicator = s.scoreIndicator[q.number];
+    // The learner's answer is in the pool's history, synced, before anything shows it; the
+    // written test's answers are the program's own.
+    if (given != 0 && !p.writtenTestActive) {
+        const bool own = !p.learner.feedbackMode.empty();
+        recordAnswer(p, q.number, given, indicator == NOT_TRIED, own ? p.learner.feedbackMode : classicModeName(p),
+                     own ? "-" : sessionNameOf(p));
+    }
     indicator = indicatorAfterAnswer(indicator, correct);
     // Every answer is on disk at once: nothing is lost when the program ends otherwise than by Q.
     saveAnsweredSession(p);
+
+    showAnswerFeedback(p, correct, frameMarks(s), [&] { drawSidePanel(p); });
+}
+
+void showAnswerFeedback(StudyLayer& p, bool correct, FrameMarks marks, const std::function<void()>& drawPanel) {
+    PresentedQuestion& q = p.pool.presented;
+    const bool mono = p.switches.monochromeDisplay;
+    const bool hasExplanation = q.explanationNumber != 0;
 
     setColor(p, p.colors.basic);
     printAt(p, 23, 10, std::string(33, ' '));
@@ -50,10 +64,10 @@ void recordAnswer(StudyLayer& p, bool correct) {
     const std::string key = p.menu.lastKey;
     if ((key == "F" || key == "f") && !q.figureRef.empty()) {
         showFigure(p, q.figureRef, p.written.printer);
-        drawSidePanel(p);
+        drawPanel();
     }
     if ((key == "E" || key == "e") && hasExplanation) showExplanation(p);
-    drawScreenFrame(p, 1, frameMarks(p.session));
+    drawScreenFrame(p, 1, marks);
 }
 
 void highlightCorrectAnswer(StudyLayer& p, int backColour) {

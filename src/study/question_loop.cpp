@@ -1,6 +1,7 @@
 // The question loop: select, show, read one key, answer or run a command, repeat.
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "study/study.h"
 #include "study/study_externals.h"
@@ -11,8 +12,6 @@ namespace praxo {
 using namespace study_detail;
 
 namespace {
-
-const std::string VALID_KEYS = "ABCDQHFSL";
 
 // The question screen without its question: frame and side panel on a cleared screen.
 void drawEmptyQuestionScreen(StudyLayer& p) {
@@ -53,8 +52,16 @@ Offer offerIncludeOrSkip(StudyLayer& p) {
     throw ProgramEnd{0};
 }
 
-// Reads keys until one is valid for the question on screen; returns it in upper case.
-std::string readAnswerKey(StudyLayer& p) {
+// What can end the program from outside while a session runs finds the session file
+// as a save would write it; once the session is left there is nothing to keep.
+struct KeptForExit {
+    StudyLayer& p;
+    ~KeptForExit() { p.platform.keepFileForExit({}, {}); }
+};
+
+}  // namespace
+
+std::string readQuestionKey(StudyLayer& p, std::string_view validKeys) {
     const bool hasFigure = !p.pool.presented.figureRef.empty();
     for (;;) {
         std::string key = p.writtenTestActive ? std::string("A") : p.platform.waitKey();
@@ -64,7 +71,8 @@ std::string readAnswerKey(StudyLayer& p) {
         if (key.size() == 1) p.screen.print(key);
         if (key.empty()) continue;
 
-        const bool valid = key.size() == 1 && VALID_KEYS.find(key[0]) != std::string::npos && (key != "F" || hasFigure);
+        const bool valid =
+            key.size() == 1 && validKeys.find(key[0]) != std::string_view::npos && (key != "F" || hasFigure);
         if (!valid) {
             printAt(p, 24, 5, "Incorrect Entry, A,B,C or D to answer, H for Help or Q to quit");
             printAt(p, 23, 43, " ");
@@ -75,15 +83,6 @@ std::string readAnswerKey(StudyLayer& p) {
         return p.writtenTestActive ? std::string("A") : key;
     }
 }
-
-// What can end the program from outside while a session runs finds the session file
-// as a save would write it; once the session is left there is nothing to keep.
-struct KeptForExit {
-    StudyLayer& p;
-    ~KeptForExit() { p.platform.keepFileForExit({}, {}); }
-};
-
-}  // namespace
 
 // After a command: the bars as they were, not recomputed.
 void redrawQuestionScreen(StudyLayer& p) {
@@ -128,7 +127,7 @@ void runQuestionLoop(StudyLayer& p) {
                         showFigure(p, p.pool.presented.figureRef, p.written.printer);
                 }
 
-                const std::string key = readAnswerKey(p);
+                const std::string key = readQuestionKey(p, "ABCDQHFSL");
                 if (key == "Q") {
                     showSummary(p, true);
                     if (s.restartRequested) return;
@@ -141,7 +140,7 @@ void runQuestionLoop(StudyLayer& p) {
                 } else if (key == "L") {
                     runCalculator(p, p.calc);
                 } else {
-                    recordAnswer(p, key == p.pool.presented.correctAnswer);
+                    recordAnswer(p, key == p.pool.presented.correctAnswer, key[0]);
                     answered = true;
                     continue;
                 }

@@ -64,15 +64,18 @@ void drawSidePanel(StudyLayer& p) {
     const std::string& file = p.session.sessionFileName;
     // Eight characters fit between the panel's corners; a longer name (a file renamed by
     // hand) is cut there.
-    const std::string name = file.substr(0, std::min(file.find('.'), std::size_t{8}));
-    const int fill = 8 - static_cast<int>(name.size());
-    printAtUtf8(p, 23, 67, "╚═╡");
-    p.screen.print(name);
-    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
+    drawNamePanel(p, file.substr(0, std::min(file.find('.'), std::size_t{8})));
 
     vertical(p, 4, 69, "% ATTEMPTTED");  // twelve rows, as the panel has always read
     vertical(p, 4, 72, "% CORRECT FIRST TRY");
     vertical(p, 4, 75, "% TOTAL CORRECT");
+}
+
+void drawNamePanel(StudyLayer& p, const std::string& name) {
+    const int fill = 8 - static_cast<int>(name.size());
+    printAtUtf8(p, 23, 67, "╚═╡");
+    p.screen.print(name);
+    p.screen.printUtf8("╞" + repeatText("═", fill) + "╝");
 }
 
 void drawProgressBars(StudyLayer& p) {

@@ -2,7 +2,9 @@
 // The study engine: session state and file, question loop, question screen, answer
 // feedback, question selection, summary with exit options, detailed score chart.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "study/study_layer.h"
 
@@ -52,11 +54,20 @@ void loadSession(StudyLayer& p);
 
 void drawQuestion(StudyLayer& p);
 void drawSidePanel(StudyLayer& p);
+// Row 23 of the side panel: "╚═╡", `name` (at most 8 characters), "╞", "═" to fill, "╝".
+void drawNamePanel(StudyLayer& p, const std::string& name);
 void drawProgressBars(StudyLayer& p);
 
 // ---- Answer feedback --------------------------------------------------------------
 
-void recordAnswer(StudyLayer& p, bool correct);
+// The feedback on an answer: the retry rule, the session saved, the verdict shown. An answer
+// the learner gave (`given`, "A" to "D"; not the written test's automatic one) goes into the
+// pool's answer history first; without `given` nothing is recorded.
+void recordAnswer(StudyLayer& p, bool correct, char given = 0);
+// The feedback screen alone, for a question screen framed with `marks` whose side panel
+// `drawPanel` draws again after a figure: verdict, the correct choice marked, a key, then
+// the figure or the explanation it asks for.
+void showAnswerFeedback(StudyLayer& p, bool correct, FrameMarks marks, const std::function<void()>& drawPanel);
 void highlightCorrectAnswer(StudyLayer& p, int backColour);
 
 // ---- Question selection -----------------------------------------------------------
@@ -78,11 +89,8 @@ void selectSpecificArea(StudyLayer& p);
 
 // ---- Summary, exit options, detailed score ----------------------------------------
 
-// The examinations pass at 74 %: the mark is the smallest whole number of first-try
-// answers at or above that share of the test (26 of 35, 37 of 50).
-constexpr int PASS_PERCENT = 74;
-int passMark(int testQuestions);
-// "Passing is 26 of 35: you would PASS" or "... you would not pass yet".
+// "Passing is 26 of 35: you would PASS" or "... you would not pass yet" (the mark from
+// passMarkFor, learner/readiness.h).
 std::string passVerdict(int testQuestions, int firstTryCorrect);
 
 // The comprehension estimate of the summary (calls computeAreaTallies).
@@ -96,5 +104,9 @@ void showDetailedScore(StudyLayer& p);
 void runQuestionLoop(StudyLayer& p);
 // The question screen as it stands after a command: frame, side panel, question, bars.
 void redrawQuestionScreen(StudyLayer& p);
+// Reads keys until one of `validKeys` comes (F only when the question has a figure), with
+// the echo and the "Incorrect Entry" message; returns it in upper case. During a written
+// test the key is "A" without a wait.
+std::string readQuestionKey(StudyLayer& p, std::string_view validKeys);
 
 }  // namespace praxo

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "calculator/calculator_state.h"
+#include "study/learner_link.h"
 #include "study/session_state.h"
 #include "ui/screen_frame.h"
 #include "writtentest/written_test_state.h"
@@ -14,6 +15,7 @@ struct StudyLayer : WrittenTestLayer {
     using WrittenTestLayer::WrittenTestLayer;
     SessionState session;
     CalculatorState calc;
+    LearnerLink learner;
     // The help screen ("H" on a question); installed by the program.
     std::function<void()> showHelp;
 };

@@ -22,10 +22,8 @@ int comprehensionEstimate(StudyLayer& p) {
     return roundEven(sum);
 }
 
-int passMark(int testQuestions) { return (testQuestions * PASS_PERCENT + 99) / 100; }
-
 std::string passVerdict(int testQuestions, int firstTryCorrect) {
-    const int mark = passMark(testQuestions);
+    const int mark = passMarkFor(testQuestions);
     return "Passing is " + std::to_string(mark) + " of " + std::to_string(testQuestions) +
            (firstTryCorrect >= mark ? ": you would PASS" : ": you would not pass yet");
 }

@@ -3,7 +3,10 @@
 #include "app/entry_menu.h"
 #include "app/failure_handler.h"
 #include "app/settings.h"
+#include "learner/answer_history.h"
 #include "shell_fixture.h"
+#include "study/study_fixture.h"
+#include "support/scoped_env.h"
 #include "text/print_zones.h"
 
 namespace praxo {
@@ -34,6 +37,7 @@ TEST(EntryScreen, RowsAndQuit) {
                           " T -       Try a Sample Test",
                           " S -       Study a Specific Area",
                           " W -       Prepare a Written Test",
+                          " D -       Review Due Questions",
                           " U -       Utilities",
                           " Q -       Quit Program"};
     int row = 9;
@@ -42,6 +46,29 @@ TEST(EntryScreen, RowsAndQuit) {
         ++row;
     }
     EXPECT_EQ(f.screen().row(12), std::string(80, ' ')) << "Quit clears the screen";
+}
+
+TEST(EntryScreen, DueCountBelowTheBoxOnceThereIsAHistoryAndDOpensTheReview) {
+    testing::ScopedTimeZone utc("UTC");
+    ShellProgram f;
+    testing::study::areaPool(1).write(f.fake.dir);
+    f.program.pool.poolName = "TEST";
+    loadStudyPool(f.program);
+    for (const char* k : {"d", " ", "q"}) f.keyboard.add(k);
+    EXPECT_EQ(runEntry(f), 0);
+    ASSERT_EQ(f.keyboard.seen.size(), 3u);
+    EXPECT_EQ(f.keyboard.seen[0].screen.text(24, 2, 78), std::string(78, ' ')) << "nothing studied: no count";
+    EXPECT_NE(f.keyboard.seen[1].screen.row(11).find("No questions due for review - nothing studied yet"),
+              std::string::npos);
+    EXPECT_EQ(f.keyboard.seen[2].screen.text(8, 16, 27), " Entry Screen for The Praxo");
+
+    // Two misses of yesterday are due today.
+    HistoryWriter history(f.fake.dir.path(), "TEST");
+    for (const char* q : {"#1", "#2"})
+        history.append(Answer{f.fake.clock.utc - 86400, "study", "FRED", q, 'D', 'A', true});
+    f.keyboard.add("q");
+    EXPECT_EQ(runEntry(f), 0);
+    EXPECT_EQ(f.keyboard.seen.back().screen.text(24, 28, 26), "2 questions due for review");
 }
 
 TEST(Utilities, LowerCaseOpensThemAndFormFeedLabelFollowsTheSetting) {

@@ -13,6 +13,7 @@
 #include "pool/pool_index.h"
 #include "shell_fixture.h"
 #include "study/study.h"
+#include "ui/menu.h"
 
 namespace praxo {
 namespace {
@@ -304,7 +305,8 @@ std::string messageAfterResumeWithoutFiles(LoadedPool& f) {
         EXPECT_EQ(e.exitStatus, 0);
     }
     if (f.keyboard.seen.size() != 2u) return "a menu of " + std::to_string(f.keyboard.seen.size()) + " key waits";
-    return f.keyboard.seen[1].screen.text(17, 16, 18);
+    // The message line stands below the entry screen's last row (the box's top row is 8).
+    return f.keyboard.seen[1].screen.text(8 + menuRowCount(f.program) + 1, 16, 18);
 }
 
 TEST(Resume, SessionsOfOtherPoolsAreNotOfferedAndNoneShowsTheMessage) {
@@ -344,8 +346,12 @@ TEST(Resume, SeveralSessionFilesAreListed) {
     EXPECT_EQ(f.program.session.sessionFileName, "bob.sct");
 }
 
-// The entry screen's prompt row (box title on row 8, eight rows, the message line).
-constexpr int ENTRY_PROMPT_ROW = 18;
+// The entry screen's prompt row: below the box title on row 8, its rows and the message line.
+int entryPromptRow(const TextScreen& entry) {
+    for (int row = 9; row <= 24; ++row)
+        if (entry.text(row, 16, 22) == "   ENTER SELECTION -> ") return row;
+    return 0;
+}
 
 TEST(WhereTheLearnerIs, TheEntryScreenStartsOnNewWithoutASessionAndOnResumeWithOne) {
     struct Case {
@@ -367,7 +373,7 @@ TEST(WhereTheLearnerIs, TheEntryScreenStartsOnNewWithoutASessionAndOnResumeWithO
         f.keyboard.add(keys::ENTER);                      // a new session is NONAME
         EXPECT_TRUE(f.runsIntoTheLoop([&] { showEntryMenu(f.program); }));
         const TextScreen& entry = f.keyboard.seen[0].screen;
-        EXPECT_EQ(entry.text(ENTRY_PROMPT_ROW, 16, 23), "   ENTER SELECTION -> " + c.start);
+        EXPECT_EQ(entry.text(entryPromptRow(entry), 16, 23), "   ENTER SELECTION -> " + c.start);
         EXPECT_EQ(f.program.session.sessionFileName, c.start == "R" ? c.files[0] : "NONAME.SCT");
     }
 }

@@ -84,7 +84,7 @@ TEST(Summary, EncouragementAboveThreeQuartersAttemptedAndEightyCredited) {
 TEST(Summary, PracticeTestSaysWhetherTheLearnerWouldPass) {
     // The mark is the smallest whole number at or above 74 % of the test.
     const std::pair<int, int> marks[] = {{35, 26}, {50, 37}, {1, 1}, {10, 8}, {100, 74}, {27, 20}};
-    for (auto [questions, mark] : marks) EXPECT_EQ(passMark(questions), mark) << questions;
+    for (auto [questions, mark] : marks) EXPECT_EQ(passMarkFor(questions), mark) << questions;
 
     const struct {
         bool sampleTest, writtenTest;
