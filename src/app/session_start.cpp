@@ -44,6 +44,26 @@ bool confirmReplace(Program& p, const std::string& name) {
     }
 }
 
+// Takes the lock of the session file `fileName` for as long as the session is open. When
+// another process has it open: false, and `refusal` names that process.
+bool lockSession(Program& p, const std::string& fileName, std::string& refusal) {
+    // Names are matched without regard to case, so the lock is too.
+    std::string upper = fileName;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int holder = 0;
+    bool taken = true;
+    runStep(p, SITE_OTHER, [&] {
+        p.session.sessionLock =
+            FileLock::tryAcquire(p.platform.currentDirectory, lockFileName(upper), FileLock::Mode::EXCLUSIVE, &holder);
+        taken = p.session.sessionLock.has_value();
+    });
+    p.failureSite = SITE_OTHER;
+    if (taken) return true;
+    const std::string base = upper.substr(0, upper.rfind('.'));
+    refusal = base + (holder > 0 ? " is open in process " + std::to_string(holder) : " is open elsewhere");
+    return false;
+}
+
 // The pool's session files: "*.sc" + pool letter. A pool letter "*" or "?" is a wildcard in
 // the pattern: only real matches count.
 std::string sessionPattern(const Program& p) { return "*.sc" + p.pool.poolLetter; }
@@ -102,9 +122,16 @@ void nameNewSession(Program& p) {
             continue;
         }
         if (name.empty()) name = "NONAME";
+        // A session open in another instance is not touched, not even to ask.
+        std::string refusal;
+        if (!lockSession(p, name + ".SC" + p.pool.poolLetter, refusal)) {
+            prompt = refusal + " - Try Again";
+            continue;
+        }
         // Answers are saved from the first one on: an existing session is replaced only when
         // the learner says so.
         if (!findFile(p.platform.currentDirectory, name + ".SC" + p.pool.poolLetter) || confirmReplace(p, name)) break;
+        p.session.sessionLock.reset();
     }
     p.failureSite = SITE_OTHER;
     p.session.sessionFileName = name + ".SC" + p.pool.poolLetter;
@@ -125,6 +152,11 @@ bool resumeSession(Program& p) {
     }
     // The chosen file's own name: base name, ".sc" and the pool letter in the letter case it
     // has on disk, so that of two names differing only in case the chosen one is opened.
+    std::string refusal;
+    if (!lockSession(p, fileName, refusal)) {
+        p.menu.menuMessage = "Session " + refusal;
+        return false;
+    }
     p.session.sessionFileName = fileName;
     setColor(p, p.colors.question);
     printAt(p, 23, 10, " Data from previous session is being obtained - Stand By ");

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <sys/stat.h>
+
 #include "platform/files.h"
 #include "text/number_reading.h"
 #include "text/print_zones.h"
@@ -49,6 +51,12 @@ std::string settingsLine(const Program& p) {
 }
 
 void loadSettings(Program& p) {
+    // Something else at the name (a FIFO, a device) is said as such: taken for a missing
+    // file, the defaults written over it would fail in turn without naming it.
+    struct stat st {};
+    const fs::path at = p.platform.currentDirectory / SETTINGS_FILE_NAME;
+    if (::stat(at.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Failure{FAIL_BAD_FILE_NAME, std::string(SETTINGS_FILE_NAME) + " is not a regular file"};
     // Seven numbers in print zones: a file of a megabyte is no settings file.
     std::string text = readWholeFile(p.platform.currentDirectory, SETTINGS_FILE_NAME, 1 << 20);
     p.screen.locate(23, 10);

@@ -9,8 +9,10 @@
 #include "app/pool_choice.h"
 #include "app/settings.h"
 #include "core/failure_guard.h"
+#include "platform/files.h"
 #include "study/study.h"
 #include "ui/draw.h"
+#include "writtentest/written_test.h"
 
 namespace praxo {
 
@@ -41,6 +43,8 @@ void startUp(Program& p) {
         p.shell.poolMessage = unmatchedMessage(words);
         p.shell.noteAfterEnd = unmatchedNote(words, pools);
     }
+    // What kills left behind long ago: temporaries of saves nobody is making now.
+    removeStaleTemporaries(p.platform.currentDirectory, p.platform.clock.utcSeconds());
     p.colors = COLOR_DEFAULTS;
     try {
         runStep(p, SITE_SETTINGS_READ, [&] { loadSettings(p); });
@@ -108,6 +112,8 @@ int runGuarded(Program& p, std::string& report) {
 
 int runProgramGuarded(Program& p, std::string& report) {
     int status = runGuarded(p, report);
+    // A written test that ended early keeps what it printed, unless its writes failed.
+    finishTestFiles(p);
     if (report.empty()) report = p.reportAfterEnd;
     if (report.empty()) report = p.written.reportAfterEnd;
     return status;

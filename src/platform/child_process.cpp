@@ -1,12 +1,15 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +101,51 @@ std::optional<fs::path> findCommand(const std::string& name, const fs::path& bes
     return std::nullopt;
 }
 
-ChildOutcome runChild(const fs::path& program, const std::vector<std::string>& args) {
+namespace {
+
+// The child being waited for, for endRunningChild in a signal handler: like the
+// terminal's handler state, the one thing a handler can reach.
+volatile sig_atomic_t runningChild = 0;
+
+// A descriptor that becomes readable when the child ends (Linux 5.3 on); -1 without.
+int childExitFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// True when `bytes` holds Ctrl-C.
+bool readCtrlC(int fd) {
+    char keys[256];
+    const ssize_t n = ::read(fd, keys, sizeof keys);
+    return n > 0 && std::memchr(keys, '\x03', static_cast<std::size_t>(n)) != nullptr;
+}
+
+// Ends the child: SIGTERM, a second to go, then SIGKILL. Returns its wait status.
+int endChild(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return status;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
+
+}  // namespace
+
+void endRunningChild() {
+    const pid_t pid = runningChild;
+    if (pid > 0) ::kill(pid, SIGTERM);
+}
+
+ChildOutcome runChild(const fs::path& program, const std::vector<std::string>& args, ChildLimits limits) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return notStarted(errno);
     Fd readEnd(ends[0]), writeEnd(ends[1]);
@@ -139,22 +186,65 @@ ChildOutcome runChild(const fs::path& program, const std::vector<std::string>& a
 
     ChildOutcome out;
     out.started = true;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t n = ::read(readEnd.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        // Read on past the limit, so that a talkative child never blocks on a full pipe.
-        const std::size_t room = MAX_CHILD_ERROR_BYTES - out.errorOutput.size();
-        out.errorOutput.append(buffer, std::min(room, static_cast<std::size_t>(n)));
-    }
+    runningChild = pid;
+    Fd exited(childExitFd(pid));
+    using SteadyClock = std::chrono::steady_clock;
+    const bool limited = limits.timeoutSeconds >= 0;
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(limited ? std::min(limits.timeoutSeconds, 1e6) : 0.0));
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            out.exitStatus = -1;
-            return out;
+    bool reaped = false;
+    char buffer[1024];
+    // Until the child has ended and closed its standard error: its output read as it
+    // comes (read on past the limit, so that a talkative child never blocks on a full
+    // pipe), the keyboard watched for Ctrl-C, the clock for the limit.
+    while (!reaped || readEnd.fd >= 0) {
+        if (!reaped) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid || (r < 0 && errno != EINTR)) {
+                reaped = true;
+                continue;
+            }
+        }
+        int waitMs = -1;
+        if (limited) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+            if (left <= 0) {
+                out.timedOut = true;
+                break;
+            }
+            waitMs = static_cast<int>(std::min<long long>(left, 1 << 30));
+        }
+        // Without a descriptor for its end, the ended child is looked for every 50 ms.
+        if (!reaped && exited.fd < 0 && readEnd.fd < 0) waitMs = waitMs < 0 ? 50 : std::min(waitMs, 50);
+        pollfd fds[3];
+        nfds_t count = 0;
+        if (readEnd.fd >= 0) fds[count++] = {readEnd.fd, POLLIN, 0};
+        const nfds_t keyboardAt = count;
+        if (limits.keyboardFd >= 0) fds[count++] = {limits.keyboardFd, POLLIN, 0};
+        if (!reaped && exited.fd >= 0) fds[count++] = {exited.fd, POLLIN, 0};
+        if (::poll(fds, count, waitMs) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (limits.keyboardFd >= 0 && (fds[keyboardAt].revents & POLLIN) && readCtrlC(limits.keyboardFd)) {
+            out.interrupted = true;
+            break;
+        }
+        if (readEnd.fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::read(readEnd.fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                readEnd.reset();
+                continue;
+            }
+            const std::size_t room = MAX_CHILD_ERROR_BYTES - out.errorOutput.size();
+            out.errorOutput.append(buffer, std::min(room, static_cast<std::size_t>(n)));
         }
     }
+    if (!reaped) status = endChild(pid);
+    runningChild = 0;
     if (WIFEXITED(status)) out.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) out.signal = WTERMSIG(status);
     return out;

@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "platform/file_lock.h"
 
 namespace praxo {
 
@@ -272,6 +274,27 @@ std::string readFileAt(const fs::path& path, std::int64_t maxBytes) {
     return readAllBounded(*in, path.string(), maxBytes);
 }
 
+namespace {
+
+// A terminal a printer file must not be: the program's own, a pseudo-terminal, a
+// virtual console or its screen memory. Serial lines (a serial printer) are not.
+bool isTerminalNotPrinter(const struct stat& st) {
+    if (!S_ISCHR(st.st_mode)) return false;
+    for (int own = STDIN_FILENO; own <= STDERR_FILENO; ++own) {
+        struct stat mine {};
+        if (::isatty(own) && ::fstat(own, &mine) == 0 && mine.st_rdev == st.st_rdev) return true;
+    }
+    const unsigned major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
+    if (major >= 136 && major <= 143) return true;  // /dev/pts/N
+    if (major == 2 || major == 3) return true;      // old-style pseudo-terminals
+    if (major == 5 && minor <= 2) return true;      // /dev/tty, /dev/console, /dev/ptmx
+    if (major == 4 && minor < 64) return true;      // /dev/ttyN, the virtual consoles
+    if (major == 7) return true;                    // /dev/vcsN, their screens
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<FileStream> createInPlaceAt(const fs::path& path, InPlaceKind kind) {
     const bool deviceAllowed = kind == InPlaceKind::REGULAR_OR_CHARACTER_DEVICE;
     int fd = openNonBlocking(path, O_WRONLY | O_CREAT | O_NOFOLLOW, 0666);
@@ -286,6 +309,10 @@ std::unique_ptr<FileStream> createInPlaceAt(const fs::path& path, InPlaceKind ki
     if (fd < 0) throwErrno();
     struct stat st {};
     bool usable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (deviceAllowed && S_ISCHR(st.st_mode)));
+    if (usable && isTerminalNotPrinter(st)) {
+        ::close(fd);
+        throw Failure{FAIL_DEVICE_FAULT};
+    }
     if (usable && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
@@ -355,11 +382,14 @@ void writeWholeFile(const fs::path& dir, std::string_view name, std::string_view
     if (!*out) throwErrno();
 }
 
-StagedFiles::~StagedFiles() {
+StagedFiles::~StagedFiles() { discard(); }
+
+void StagedFiles::discard() {
     for (const Staged& s : staged_) ::unlink(s.temp.c_str());
+    staged_.clear();
 }
 
-void StagedFiles::add(const fs::path& target, std::string_view bytes) {
+int StagedFiles::createTemporary(const fs::path& target, fs::path& temp) {
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME};
@@ -368,7 +398,6 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
     } else if (errno != ENOENT) {
         throwErrno();
     }
-    fs::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = target;
@@ -376,6 +405,25 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd < 0 && (errno != EEXIST || attempt == 16)) throwErrno();
     }
+    return fd;
+}
+
+std::unique_ptr<FileStream> StagedFiles::open(const fs::path& target) {
+    fs::path temp;
+    const int fd = createTemporary(target, temp);
+    staged_.push_back({temp, target, true});
+    return std::make_unique<FileStream>(fd);
+}
+
+fs::path StagedFiles::pathFor(const fs::path& target) const {
+    for (const Staged& s : staged_)
+        if (s.target == target) return s.temp;
+    return target;
+}
+
+void StagedFiles::add(const fs::path& target, std::string_view bytes) {
+    fs::path temp;
+    const int fd = createTemporary(target, temp);
     try {
         writeAllToFd(fd, bytes);
         if (::fsync(fd) != 0) throwErrno();
@@ -394,10 +442,19 @@ void StagedFiles::add(const fs::path& target, std::string_view bytes) {
 
 void StagedFiles::commit() {
     // Checked again just before: a target that became something else is not replaced.
-    for (const Staged& s : staged_) {
+    for (Staged& s : staged_) {
         struct stat st {};
         if (::lstat(s.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             throw Failure{FAIL_BAD_FILE_NAME};
+        if (s.unsynced) {
+            const int fd = ::open(s.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) throwErrno();
+            const int r = ::fsync(fd);
+            const int err = errno;
+            ::close(fd);
+            if (r != 0) throwErrnoOf(err);
+            s.unsynced = false;
+        }
     }
     while (!staged_.empty()) {
         Staged s = staged_.front();
@@ -405,6 +462,153 @@ void StagedFiles::commit() {
         staged_.erase(staged_.begin());
         syncDirectoryOf(s.target);
     }
+}
+
+namespace {
+
+const char JOURNAL_HEAD[] = "praxo staged commit 1";
+const char JOURNAL_END[] = "end";
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throwErrno();
+    const int r = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (r != 0 && err != EINVAL) throwErrnoOf(err);
+}
+
+fs::path directoryOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+// A temporary of StagedFiles for `target`: its name, ".tmp" and 16 hex digits.
+bool isTemporaryOf(const std::string& temp, const std::string& target) {
+    if (temp.size() != target.size() + 20 || temp.compare(0, target.size(), target) != 0) return false;
+    if (temp.compare(target.size(), 4, ".tmp") != 0) return false;
+    return std::all_of(temp.begin() + static_cast<std::ptrdiff_t>(target.size()) + 4, temp.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+std::string journalFileName(std::string_view objectName) { return std::string(objectName) + ".jnl"; }
+
+void StagedFiles::commitJournaled(const fs::path& journal, const std::function<void(int step)>& betweenSteps) {
+    int step = 1;
+    auto next = [&] {
+        if (betweenSteps) betweenSteps(step);
+        ++step;
+    };
+    const fs::path dir = directoryOf(journal);
+    std::string text = std::string(JOURNAL_HEAD) + "\n";
+    for (const Staged& s : staged_) {
+        const std::string temp = s.temp.filename().string(), target = s.target.filename().string();
+        if (directoryOf(s.target) != dir || target.find_first_of("\t\n") != std::string::npos)
+            throw Failure{FAIL_BAD_FILE_NAME};
+        text += temp + "\t" + target + "\n";
+    }
+    text += std::string(JOURNAL_END) + "\n";
+    // The journal itself arrives whole or not at all: it is staged like any file.
+    StagedFiles journalFile;
+    journalFile.add(journal, text);
+    next();
+    journalFile.commit();  // the commit point (the directory is synced with it)
+    // From here on the temporaries belong to the journal: a failure leaves them for
+    // completeJournal instead of removing them.
+    std::vector<Staged> renames;
+    renames.swap(staged_);
+    for (const Staged& s : renames) {
+        next();
+        if (::rename(s.temp.c_str(), s.target.c_str()) != 0) throwErrno();
+    }
+    next();
+    syncDirectory(dir);
+    next();
+    if (::unlink(journal.c_str()) != 0) throwErrno();
+    next();
+    syncDirectory(dir);
+}
+
+bool completeJournal(const fs::path& journal) {
+    std::string text;
+    try {
+        text = readFileAt(journal, 1 << 20);
+    } catch (const Failure& f) {
+        if (f.number == FAIL_FILE_NOT_FOUND) return false;
+        throw;
+    }
+    const Failure damaged{FAIL_BAD_FILE_NAME, journal.filename().string() + " is damaged"};
+    std::vector<std::pair<std::string, std::string>> renames;
+    std::size_t at = 0;
+    bool head = true, ended = false;
+    while (at < text.size() && !ended) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) throw damaged;
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (head) {
+            if (line != JOURNAL_HEAD) throw damaged;
+            head = false;
+        } else if (line == JOURNAL_END) {
+            ended = true;
+        } else {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos) throw damaged;
+            std::string temp = line.substr(0, tab), target = line.substr(tab + 1);
+            if (!isPlainFileName(temp) || !isPlainFileName(target) || !isTemporaryOf(temp, target)) throw damaged;
+            renames.emplace_back(std::move(temp), std::move(target));
+        }
+    }
+    if (!ended || at != text.size()) throw damaged;
+    const fs::path dir = directoryOf(journal);
+    for (const auto& [temp, target] : renames) {
+        struct stat st {};
+        const fs::path from = dir / temp;
+        if (::lstat(from.c_str(), &st) != 0) {
+            if (errno == ENOENT) continue;  // renamed before the stop
+            throwErrno();
+        }
+        if (!S_ISREG(st.st_mode)) throw damaged;
+        if (::rename(from.c_str(), (dir / target).c_str()) != 0) throwErrno();
+    }
+    syncDirectory(dir);
+    if (::unlink(journal.c_str()) != 0) throwErrno();
+    syncDirectory(dir);
+    return true;
+}
+
+int removeStaleTemporaries(const fs::path& dir, double nowUtc) {
+    std::vector<std::pair<std::string, std::string>> stale;  // the temporary and its target
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jnl") == 0) return 0;  // still to be completed
+        if (name.size() <= 20) continue;
+        const std::string target = name.substr(0, name.size() - 20);
+        if (!isTemporaryOf(name, target)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (static_cast<double>(st.st_mtime) > nowUtc - 3600) continue;
+        stale.emplace_back(name, target);
+    }
+    int removed = 0;
+    for (const auto& [temp, target] : stale) {
+        std::string upper = target;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string stem = upper.substr(0, upper.rfind('.'));
+        bool held = false;
+        for (const std::string& lock : {lockFileName(upper), lockFileName(stem + ".QDB")}) {
+            struct stat st {};
+            if (::lstat((dir / lock).c_str(), &st) != 0) continue;  // never made: nobody holds it
+            try {
+                held = held || !FileLock::tryAcquire(dir, lock, FileLock::Mode::SHARED);
+            } catch (const Failure&) {
+                held = true;
+            }
+        }
+        if (!held && ::unlink((dir / temp).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes) {
@@ -415,6 +619,77 @@ void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes) {
 
 void writeFileAtomically(const fs::path& dir, std::string_view name, std::string_view bytes) {
     writeFileAtomicallyAt(resolveFile(dir, name), bytes);
+}
+
+namespace {
+
+// The inherited descriptor a path names, or -1.
+int inheritedDescriptor(const fs::path& path) {
+    const std::string s = path.lexically_normal().string();
+    if (s == "/dev/stdout") return STDOUT_FILENO;
+    if (s == "/dev/stderr") return STDERR_FILENO;
+    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (s.size() <= prefix.size() || s.size() > prefix.size() + 9 || s.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        int fd = 0;
+        for (std::size_t i = prefix.size(); i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9') return -1;
+            fd = fd * 10 + (s[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// Writes into an open descriptor that is not a terminal or a directory.
+void writeIntoDescriptor(int fd, std::string_view bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throwErrno();
+    if (::isatty(fd)) throw Failure{FAIL_BAD_FILE_NAME, "it is a terminal"};
+    if (S_ISDIR(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME, "it is a directory"};
+    writeAllToFd(fd, bytes);
+}
+
+}  // namespace
+
+bool namesStandardOutput(const fs::path& path) { return inheritedDescriptor(path) == STDOUT_FILENO; }
+
+void writeOutputAt(const fs::path& path, std::string_view bytes) {
+    if (const int fd = inheritedDescriptor(path); fd >= 0) return writeIntoDescriptor(fd, bytes);
+    fs::path target = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) break;  // created, through the temporary
+            throwErrno();
+        }
+        if (S_ISREG(st.st_mode)) break;
+        if (S_ISDIR(st.st_mode)) throw Failure{FAIL_BAD_FILE_NAME, "it is a directory"};
+        if (S_ISLNK(st.st_mode)) {
+            if (links == 40) throwErrnoOf(ELOOP);
+            std::error_code ec;
+            const fs::path to = fs::read_symlink(target, ec);
+            if (ec) throwErrnoOf(ec.value());
+            target = to.is_absolute() ? to : target.parent_path() / to;
+            continue;
+        }
+        // A device or a FIFO: the user named it, so it is opened as it is (a FIFO waits
+        // for its reader).
+        int fd;
+        do {
+            fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) throwErrno();
+        try {
+            writeIntoDescriptor(fd, bytes);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throwErrno();
+        return;
+    }
+    writeFileAtomicallyAt(target, bytes);
 }
 
 void ignoreWriteSignals() {

@@ -4,6 +4,7 @@
 // Every function that fails throws Failure{number}.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -83,7 +84,9 @@ std::string readFileAt(const fs::path& path, std::int64_t maxBytes);
 // What a file may be when it is written in place.
 enum class InPlaceKind {
     REGULAR,                     // a regular file (created when missing)
-    REGULAR_OR_CHARACTER_DEVICE  // also a character device, or a link to one (a printer)
+    REGULAR_OR_CHARACTER_DEVICE  // also a character device, or a link to one (a printer); a terminal
+                                 // (the program's own, a pseudo-terminal, a console) throws
+                                 // Failure{FAIL_DEVICE_FAULT}
 };
 
 // Creates or empties a file in place, for writing. Never writes through a symbolic link
@@ -110,15 +113,49 @@ public:
 
     // Writes `bytes` to a temporary beside `target`.
     void add(const fs::path& target, std::string_view bytes);
+    // A temporary beside `target` for the caller to write as it goes; it must be closed
+    // (closeWritten) before the commit, which syncs it.
+    std::unique_ptr<FileStream> open(const fs::path& target);
+    // The temporary that stands for `target`, or `target` when none is staged.
+    fs::path pathFor(const fs::path& target) const;
+    bool empty() const { return staged_.empty(); }
+    // Removes the temporaries: every target stays as it was.
+    void discard();
     // Renames every temporary over its target, in the order added.
     void commit();
+    // The same, all or nothing as a reader sees it, rolling forward only: the renames are
+    // written to the journal `journal` (synced, then renamed into place: the commit
+    // point) before the first of them, and the journal is removed after the last. Every
+    // target must lie in the journal's directory. A commit stopped after the commit
+    // point is completed by completeJournal; one stopped before it changed nothing.
+    // `betweenSteps(k)` is called before each step after the first (for tests).
+    void commitJournaled(const fs::path& journal, const std::function<void(int step)>& betweenSteps = {});
 
 private:
     struct Staged {
         fs::path temp, target;
+        bool unsynced = false;  // written by the caller through open()
     };
+    // Checks the target and creates its temporary; returns the descriptor.
+    int createTemporary(const fs::path& target, fs::path& temp);
     std::vector<Staged> staged_;
 };
+
+// Completes the commit that `journal` records, when an interrupted commit left one: the
+// temporaries that are still there are renamed over their targets, then the journal is
+// removed. False when there is no journal. A journal that names anything but
+// temporaries beside their targets in its own directory throws
+// Failure{FAIL_BAD_FILE_NAME, "... is damaged"} and is left alone.
+bool completeJournal(const fs::path& journal);
+// The journal of a working-directory object: "NAME.QDB" gives "NAME.QDB.jnl".
+std::string journalFileName(std::string_view objectName);
+
+// Removes the temporaries that writes stopped by a kill left in `dir` (a target's name,
+// ".tmp" and 16 hex digits, regular files) once they are an hour old at `nowUtc`, unless
+// their target's lock is held (the session's "NAME.SCS.lck" or the pool's
+// "NAME.QDB.lck") or a journal still needs them. Returns how many were removed; a folder
+// that cannot be read has none.
+int removeStaleTemporaries(const fs::path& dir, double nowUtc);
 
 // Writes bytes to a temporary file in the same directory and renames it over the
 // target (StagedFiles with one file), so a failed write never destroys the previous file.
@@ -126,6 +163,16 @@ void writeFileAtomically(const fs::path& dir, std::string_view name, std::string
 // 16 hex digits from the kernel's random source, for temporary names nobody can guess.
 std::string unpredictableSuffix();
 void writeFileAtomicallyAt(const fs::path& target, std::string_view bytes);
+
+// Writes bytes to an output path named on a tool's command line: the user's, so it goes
+// where the user points. "/dev/stdout", "/dev/stderr", "/dev/fd/N" and "/proc/self/fd/N"
+// write into the inherited descriptor; a terminal is refused (Failure{FAIL_BAD_FILE_NAME,
+// "it is a terminal"}); another device or a FIFO is written directly; a regular file is
+// replaced atomically, and a link is followed to the file it points at, which is replaced
+// (the link stays). The program's own files keep the stricter functions above.
+void writeOutputAt(const fs::path& path, std::string_view bytes);
+// True when `path` names the inherited standard output (so nothing else may go there).
+bool namesStandardOutput(const fs::path& path);
 
 // Ignores SIGXFSZ and SIGPIPE for the whole process, so that a write past the file size
 // limit or into a closed pipe fails with its error (EFBIG: a full disk, EPIPE) and the

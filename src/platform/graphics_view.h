@@ -81,6 +81,11 @@ inline constexpr char KITTY_DELETE_IMAGES[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 // "OK" to), for its window size in pixels, then for its device attributes; every
 // terminal answers the last, so its reply ends the wait.
 inline constexpr char TERMINAL_GRAPHICS_QUERY[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c";
+// The same without the kitty query, for a terminal multiplexer (tmux, screen), which takes
+// the kitty query's APC string for a window title.
+inline constexpr char TERMINAL_ATTRIBUTES_QUERY[] = "\x1b[14t\x1b[c";
+// True inside tmux or screen (their variables, or a TERM of theirs).
+bool insideTerminalMultiplexer();
 
 struct TerminalReplies {
     bool answered = false;  // the device attributes came

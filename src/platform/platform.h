@@ -2,6 +2,7 @@
 // The machine behind the program: screen, keyboard, clock, random numbers, directories.
 // Real implementations drive the terminal; tests use the doubles in tests/support/.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -97,6 +98,9 @@ struct Platform {
     std::filesystem::path programDirectory;
     // The text typed after the program's name.
     std::string commandTail;
+    // The terminal's input, for a wait outside the keyboard (a companion command) that
+    // must still see Ctrl-C; -1 when there is none.
+    int keyboardFd = -1;
 
     // Shows the screen, then waits for a key.
     std::string waitKey();
@@ -123,6 +127,10 @@ struct Platform {
     // restored first, so a write that fails there cannot leave it broken. By default
     // nothing is kept (no terminal that could end the program that way).
     virtual void keepFileForExit(const std::filesystem::path& /*path*/, std::string /*bytes*/) {}
+    // Runs `step` (a save and its keepFileForExit) with the signals that end the program
+    // held off until it is over, so that one arriving meanwhile finds the bytes just
+    // saved and no temporary. By default it just runs.
+    virtual void runUninterrupted(const std::function<void()>& step) { step(); }
 
     // Switches back to the 80-column text screen, which clears it.
     void switchToText() {

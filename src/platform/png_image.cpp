@@ -70,9 +70,8 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
     } catch (const ImageError& e) {
         throw ImageError("cannot write " + path.string() + ": " + e.what());
     }
-    // Through an exclusive temporary, never through a link.
     try {
-        writeFileAtomicallyAt(path, bytes);
+        writeOutputAt(path, bytes);
     } catch (const Failure& f) {
         throw ImageError("cannot write " + path.string() + ": " + describeFileFailure(f));
     }

@@ -28,6 +28,7 @@ struct RgbImage {
 // PNG files (any bit depth and colour type; transparency is laid on white paper).
 // Images of more than 64 Mi pixels are refused.
 RgbImage readPng(const std::filesystem::path& path);
+// Writes to an output path of a command line (files.h writeOutputAt).
 void writePng(const std::filesystem::path& path, const RgbImage& image);
 // The PNG file of an image, in memory.
 std::string encodePng(const RgbImage& image);

@@ -230,6 +230,10 @@ struct TerminalPlatform : Platform {
     void keepFileForExit(const std::filesystem::path& path, std::string bytes) override {
         keepExitFile(path, std::move(bytes));
     }
+    void runUninterrupted(const std::function<void()>& step) override {
+        ExitSignalsHeld held;
+        step();
+    }
 };
 
 }  // namespace
@@ -260,6 +264,7 @@ int runOnTerminal(const std::string& tail, const std::function<int(Platform&)>& 
         platform.driveB = findDataDirectory();
         platform.programDirectory = executableDirectory();
         platform.commandTail = tail;
+        platform.keyboardFd = STDIN_FILENO;
         display.resized();
         keyboard.waitForSize();
         int status = body(platform);

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/terminal_renderer.h"
 
@@ -30,9 +32,23 @@ SignalTarget signalTarget;
 
 constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // Every other signal whose default action ends the process: the terminal is put back
-// before it does.
-constexpr int FATAL_SIGNALS[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT,
-                                 SIGSEGV, SIGBUS,  SIGTRAP, SIGSYS,  SIGFPE,    SIGILL,  SIGPWR};
+// before it does. Those sent from outside, then those of the program's own faults; the
+// real-time signals (SIGRTMIN to SIGRTMAX, not constants) are added where they are used.
+constexpr int SENT_SIGNALS[] = {SIGUSR1,  SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGIO,
+#ifdef SIGSTKFLT
+                                SIGSTKFLT
+#endif
+};
+constexpr int FAULT_SIGNALS[] = {SIGABRT, SIGSEGV, SIGBUS, SIGTRAP, SIGSYS, SIGFPE, SIGILL};
+
+// Calls `f` for every signal that ends the program through onTerminatingSignal.
+template <class F>
+void forEachEndingSignal(F f) {
+    for (int s : TERMINATING_SIGNALS) f(s);
+    for (int s : SENT_SIGNALS) f(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+    for (int s : FAULT_SIGNALS) f(s);
+}
 // Stop and continue, as full-screen programs do them.
 constexpr int JOB_SIGNALS[] = {SIGTSTP, SIGCONT};
 
@@ -51,6 +67,14 @@ sigset_t terminatingSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int s : TERMINATING_SIGNALS) sigaddset(&set, s);
+    return set;
+}
+
+// Every signal that can end the program from outside; faults cannot wait.
+sigset_t sentSignals() {
+    sigset_t set = terminatingSignals();
+    for (int s : SENT_SIGNALS) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
     return set;
 }
 
@@ -92,7 +116,10 @@ bool writeAllTo(int fd, const std::string& bytes) {
 
 bool writeExitFileNow() {
     const ExitFile& f = exitFile;
-    // A file that could not be replaced by an ordinary save either stays as it is.
+    // A file that could not be replaced by an ordinary save either stays as it is: one
+    // that is read-only, or anything but a regular file or a link (a FIFO, a device).
+    struct stat st {};
+    if (::lstat(f.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
     if (::access(f.path.c_str(), F_OK) == 0 && ::access(f.path.c_str(), W_OK) != 0) return false;
     // Created afresh under a name nobody can guess, never through a link; synced before
     // the rename, as every save is.
@@ -106,6 +133,7 @@ bool writeExitFileNow() {
 }
 
 void onTerminatingSignal(int sig) {
+    endRunningChild();  // a companion command the program waits for ends with it
     if (signalTarget.active) {
         signalTarget.active = 0;
         putTerminalBack();
@@ -167,16 +195,14 @@ void onResize(int) {
 void setHandler(int sig, void (*handler)(int), int flags) {
     struct sigaction sa {};
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    for (int s : TERMINATING_SIGNALS) sigaddset(&sa.sa_mask, s);
+    sa.sa_mask = sentSignals();
     for (int s : JOB_SIGNALS) sigaddset(&sa.sa_mask, s);
     sa.sa_flags = flags;
     ::sigaction(sig, &sa, nullptr);
 }
 
 void restoreDefaultHandlers() {
-    for (int s : TERMINATING_SIGNALS) ::signal(s, SIG_DFL);
-    for (int s : FATAL_SIGNALS) ::signal(s, SIG_DFL);
+    forEachEndingSignal([](int s) { ::signal(s, SIG_DFL); });
     for (int s : JOB_SIGNALS) ::signal(s, SIG_DFL);
     ::signal(SIGWINCH, SIG_DFL);
 }
@@ -211,8 +237,7 @@ void Terminal::enter() {
     signalTarget.saved = saved_;
     signalTarget.raw = raw;
     signalTarget.active = 1;
-    for (int s : TERMINATING_SIGNALS) setHandler(s, onTerminatingSignal, SA_RESETHAND);
-    for (int s : FATAL_SIGNALS) setHandler(s, onTerminatingSignal, SA_RESETHAND);
+    forEachEndingSignal([](int s) { setHandler(s, onTerminatingSignal, SA_RESETHAND); });
     setHandler(SIGTSTP, onStop, SA_RESTART);
     setHandler(SIGCONT, onContinue, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
@@ -241,6 +266,13 @@ void Terminal::restore() {
     ::close(wakeWrite_);
     wakeRead_ = wakeWrite_ = -1;
 }
+
+ExitSignalsHeld::ExitSignalsHeld() {
+    const sigset_t block = sentSignals();
+    ::pthread_sigmask(SIG_BLOCK, &block, &old_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 void keepExitFile(const std::filesystem::path& path, std::string bytes) {
     ExitFile next;

@@ -1,6 +1,7 @@
 #pragma once
 // The controlling terminal: raw mode, alternate screen, size, blocking waits for input
 // or a resize, and restoring everything on every way out.
+#include <signal.h>
 #include <termios.h>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,20 @@ private:
 // or by writeExitFile on Ctrl-C and a closed terminal. Replaces any earlier one; an
 // empty path keeps none. Process-wide, like the signal handlers that use it.
 void keepExitFile(const std::filesystem::path& path, std::string bytes);
+
+// Holds off, for its lifetime, every signal that ends the program from outside, so that
+// a save runs whole between its snapshot of the bytes and keepExitFile: a signal that
+// came meanwhile is handled after it, with the bytes just saved.
+class ExitSignalsHeld {
+public:
+    ExitSignalsHeld();
+    ~ExitSignalsHeld();
+    ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+    ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 // Writes the kept file, if there is one and it was not written yet, to a temporary file
 // beside it renamed over it, with async-signal-safe calls only. A file that cannot be

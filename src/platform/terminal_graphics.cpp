@@ -1,6 +1,8 @@
 #include "platform/terminal_graphics.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 #include "core/failure.h"
 #include "platform/real_platform.h"
@@ -8,9 +10,21 @@
 
 namespace praxo {
 
+bool insideTerminalMultiplexer() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    const char* term = std::getenv("TERM");
+    const std::string_view t = term ? term : "";
+    return set("TMUX") || set("STY") || t.starts_with("tmux") || t.starts_with("screen");
+}
+
 void TerminalGraphics::query(Terminal& terminal) {
     queried_ = true;
-    terminal.write(TERMINAL_GRAPHICS_QUERY);
+    // A multiplexer would set its title from the kitty query (and does not hand a kitty
+    // reply back): there, only the questions it answers itself are asked.
+    terminal.write(insideTerminalMultiplexer() ? TERMINAL_ATTRIBUTES_QUERY : TERMINAL_GRAPHICS_QUERY);
     using SteadyClock = std::chrono::steady_clock;
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(QUERY_TIMEOUT_MS);
     std::string bytes;

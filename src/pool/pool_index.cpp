@@ -1,6 +1,9 @@
 #include "pool/pool_index.h"
 
+#include <sys/stat.h>
+
 #include "core/failure_guard.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "pool/index_reader.h"
 #include "ui/draw.h"
@@ -27,6 +30,26 @@ std::int64_t streamSize(std::istream& in) {
 
 }  // namespace
 
+std::string poolLockName(std::string_view base) {
+    std::string upper(base);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return lockFileName(upper + ".QDB");
+}
+
+std::string poolJournalName(std::string_view base) {
+    std::string lock = poolLockName(base);
+    return journalFileName(lock.substr(0, lock.size() - 4));
+}
+
+bool completePoolCommit(const fs::path& dir, std::string_view base) {
+    const fs::path journal = dir / poolJournalName(base);
+    struct stat st {};
+    if (::lstat(journal.c_str(), &st) != 0) return false;
+    FileLock alone = FileLock::acquire(dir, poolLockName(base), FileLock::Mode::EXCLUSIVE);
+    return completeJournal(journal);
+}
+
 std::string loadBannerFor(const StudyArea& area) { return "<<<<<  " + area.name + "  >>>>>"; }
 
 void loadPoolIndex(PoolLayer& p) { loadPoolIndex(p, p.pool.poolName); }
@@ -37,6 +60,16 @@ void loadPoolIndex(PoolLayer& p, std::string_view baseName) {
     showLoading(p, "Please stand by -- Question Index is loading");
 
     p.pool.questionText.reset();
+    p.pool.poolLock.reset();
+    if (!base.empty()) {
+        // An import stopped after its commit point is completed before anything is read.
+        runStep(p, SITE_OTHER, [&] { completePoolCommit(dir, base); });
+        // Held shared while loaded, so that an import cannot replace the files under the
+        // reader. A folder where no lock can be made (read-only) has no import either.
+        try {
+            p.pool.poolLock = FileLock::acquire(dir, poolLockName(base), FileLock::Mode::SHARED);
+        } catch (const Failure&) {}
+    }
     runStep(p, SITE_QUESTION_TEXT_OPEN, [&] {
         // An empty name (no pool file found) must not open a hidden ".qdb".
         if (base.empty()) throw Failure{FAIL_FILE_NOT_FOUND};

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/one_based.h"
+#include "platform/file_lock.h"
 
 namespace praxo {
 
@@ -74,6 +76,7 @@ struct PoolState {
     std::int16_t currentTestArea = 1;                  // 10: all nine areas complete
     std::string areaBanner;
     std::unique_ptr<std::istream> questionText;  // the open ".qdb" file
+    std::optional<FileLock> poolLock;            // held shared while the pool is loaded
 
     // The pool re-entry point: entry areas and quotas cleared, the pool file closed, the
     // test walk back at area 1, and no question of the old pool presented (its figure
@@ -83,6 +86,7 @@ struct PoolState {
         for (int q = 1; q <= index.entries.size(); ++q) index.entries[q].area = 0;
         for (int a = 1; a <= AREA_COUNT; ++a) index.areas[a].examQuota = 0;
         questionText.reset();
+        poolLock.reset();
         currentTestArea = 1;
     }
 };

@@ -48,6 +48,7 @@ Offer offerIncludeOrSkip(StudyLayer& p) {
         return Offer::SHOW_AGAIN;
     }
     p.screen.cls();
+    finishTestFiles(p);  // what was printed so far is kept
     throw ProgramEnd{0};
 }
 

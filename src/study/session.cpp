@@ -155,10 +155,21 @@ std::string sessionFileText(StudyLayer& p) {
 }
 
 void saveSession(StudyLayer& p) {
-    std::string text = sessionFileText(p);
-    const fs::path& dir = p.platform.currentDirectory;
-    writeFileAtomically(dir, p.session.sessionFileName, text);
-    p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), std::move(text));
+    // From the snapshot of the bytes to the file kept for the end, a signal waits: it
+    // must neither leave the temporary nor write older bytes over the new file.
+    p.platform.runUninterrupted([&] {
+        std::string text = sessionFileText(p);
+        const fs::path& dir = p.platform.currentDirectory;
+        try {
+            writeFileAtomically(dir, p.session.sessionFileName, text);
+        } catch (const Failure& f) {
+            // Something else stands at the session's name (a FIFO, a device): say which.
+            if (f.number == FAIL_BAD_FILE_NAME && f.message.empty())
+                throw Failure{f.number, "Bad file name or number - " + p.session.sessionFileName};
+            throw;
+        }
+        p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), std::move(text));
+    });
 }
 
 void keepSessionForExit(StudyLayer& p) {

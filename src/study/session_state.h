@@ -1,9 +1,11 @@
 #pragma once
 // The learner's progress in the loaded pool.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/one_based.h"
+#include "platform/file_lock.h"
 #include "pool/pool_state.h"
 
 namespace praxo {
@@ -52,6 +54,9 @@ struct SessionState {
     // The test loaded from the session file holds answers the program gave (a written
     // test's), not the learner's: its summary gives no pass verdict.
     bool programAnswered = false;
+    // Held while the session is open, so that a second instance cannot study it at the
+    // same time (the later save would drop the other's answers).
+    std::optional<FileLock> sessionLock;
 
     // The starting values at the pool re-entry point: indicators, answers, weights, walk
     // position and study-mode flags (the counts and the file name are set again later).
@@ -68,6 +73,7 @@ struct SessionState {
         programAnswered = false;
         currentQuestionNumber = 0;
         wrapCount = 0;
+        sessionLock.reset();
     }
 };
 

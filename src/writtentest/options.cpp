@@ -1,4 +1,7 @@
 // The written-test option screen, the per-area counts, and the start of a run.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -65,18 +68,31 @@ void customizeQuestionCounts(WrittenTestLayer& p) {
     index.examQuotaTotal = roundToInt16(total);
 }
 
+namespace {
+
+// A printer or hold file that is a regular file (or none yet) is written to a temporary
+// of testFiles; anything else (a printer device, or what is refused) is opened in place.
+std::unique_ptr<FileStream> openTestFile(WrittenTestLayer& p, const char* name, InPlaceKind kind) {
+    const fs::path target = resolveFile(p.platform.currentDirectory, name);
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return createInPlaceAt(target, kind);
+    return p.written.testFiles.open(target);
+}
+
+}  // namespace
+
 void startWrittenTest(WrittenTestLayer& p) {
     WrittenTestState& w = p.written;
     p.writtenTestActive = true;
 
-    runStep(p, SITE_TEMP_FILE_OPEN,
-            [&] { w.holdFile = createInPlace(p.platform.currentDirectory, HOLD_FILE_NAME, InPlaceKind::REGULAR); });
+    runStep(p, SITE_TEMP_FILE_OPEN, [&] { w.holdFile = openTestFile(p, HOLD_FILE_NAME, InPlaceKind::REGULAR); });
     runStep(p, SITE_PRINTER_OPEN, [&] {
         // The printer file may be a real printer: a character device, or a link to one.
-        w.printerFile =
-            createInPlace(p.platform.currentDirectory, PRINTER_FILE_NAME, InPlaceKind::REGULAR_OR_CHARACTER_DEVICE);
+        w.printerFile = openTestFile(p, PRINTER_FILE_NAME, InPlaceKind::REGULAR_OR_CHARACTER_DEVICE);
         w.printer = w.printerFile.get();
     });
+    // The PDF of an earlier test must not pass for this one's: it is made again at the end.
+    if (auto found = findFile(p.platform.currentDirectory, PRINTER_PDF_NAME)) ::unlink(found->c_str());
 
     printTestHeader(p, p.pool.index.className);
 }

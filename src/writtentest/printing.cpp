@@ -2,6 +2,7 @@
 // file of correct answers, the answer sheet, and the PDF of the printer file (made by
 // the praxo-print command, so that the program itself carries no PDF renderer).
 #include <sys/stat.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -27,7 +28,12 @@ constexpr int BLOCK_EXTRA_LINES = 4;
 
 void holdWrite(WrittenTestLayer& p, const std::string& line) {
     if (!p.written.holdFile) throw Failure{FAIL_BAD_FILE_NAME};
-    writeToStream(*p.written.holdFile, line + CRLF);
+    try {
+        writeToStream(*p.written.holdFile, line + CRLF);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
 }
 
 // An answer-sheet number: right-aligned in two columns, or in full after "%" when it
@@ -39,18 +45,52 @@ std::string sheetNumber(int n) {
     return number;
 }
 
+// Text from the pool as the printer takes it: its control bytes would act as printer (or
+// terminal) commands, so each becomes "?"; code page 437 letters stay.
+std::string printable(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+    return text;
+}
+
 }  // namespace
 
 void printerWrite(WrittenTestLayer& p, const std::string& bytes) {
     if (!p.written.printer) throw Failure{FAIL_DEVICE_TIMEOUT};
-    writeToStream(*p.written.printer, bytes);
+    try {
+        writeToStream(*p.written.printer, bytes);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
+}
+
+void finishTestFiles(WrittenTestLayer& p) {
+    WrittenTestState& w = p.written;
+    if (w.testFiles.empty()) return;
+    try {
+        if (w.holdFile) closeWritten(*w.holdFile);
+        if (w.printerFile) closeWritten(*w.printerFile);
+    } catch (const Failure&) {
+        w.testWriteFailed = true;
+    }
+    w.holdFile.reset();
+    w.printer = nullptr;
+    w.printerFile.reset();
+    if (w.testWriteFailed) {
+        w.testFiles.discard();
+        return;
+    }
+    try {
+        w.testFiles.commit();
+    } catch (const Failure&) {}
 }
 
 void printTestHeader(WrittenTestLayer& p, const std::string& className) {
     SiteScope site(p, SITE_CHOOSERS_AND_PRINTING);
     const std::string stars(67, '*');
-    printerWrite(p,
-                 stars + CRLF + "   FCC / VEC Written Test for " + className + " Class License" + CRLF + stars + CRLF);
+    printerWrite(p, stars + CRLF + "   FCC / VEC Written Test for " + printable(className) + " Class License" + CRLF +
+                        stars + CRLF);
 }
 
 void printTestQuestion(WrittenTestLayer& p) {
@@ -69,11 +109,11 @@ void printTestQuestion(WrittenTestLayer& p) {
     }
     w.testQuestionNumber = static_cast<std::int16_t>(w.testQuestionNumber + 1);
     out += CRLF;
-    out += p.pool.areaBanner + CRLF;
+    out += printable(p.pool.areaBanner) + CRLF;
     p.pool.areaBanner.clear();
     out += "   " + integerForm(w.testQuestionNumber) + ". ------------------------" +
            "                 Answer ->> [    ] " + CRLF;
-    for (int k = 1; k <= q.printedLineCount && k <= TEXT_LINE_COUNT; ++k) out += p.pool.textLines[k] + CRLF;
+    for (int k = 1; k <= q.printedLineCount && k <= TEXT_LINE_COUNT; ++k) out += printable(p.pool.textLines[k]) + CRLF;
     printerWrite(p, out);
     holdWrite(p, q.correctAnswer);
 }
@@ -89,7 +129,8 @@ void printSheet(WrittenTestLayer& p) {
         p.written.holdFile->close();
         p.written.holdFile.reset();
     }
-    const std::string held = readWholeFile(p.platform.currentDirectory, HOLD_FILE_NAME);
+    const fs::path holdPath = p.written.testFiles.pathFor(resolveFile(p.platform.currentDirectory, HOLD_FILE_NAME));
+    const std::string held = readFileAt(holdPath, ANY_SIZE);
 
     const std::string doubleLine(65, static_cast<char>(0xCD));  // "═" in code page 437
     std::string out = "\f" + CRLF;
@@ -119,7 +160,14 @@ void printAnswerSheet(WrittenTestLayer& p) {
     if (!p.written.printerFile) return;  // not the printer file of a run: nothing to render
     p.written.printer = nullptr;
     const std::unique_ptr<FileStream> printerFile = std::move(p.written.printerFile);
-    closeWritten(*printerFile);
+    try {
+        closeWritten(*printerFile);
+    } catch (const Failure&) {
+        p.written.testWriteFailed = true;
+        throw;
+    }
+    // The test is complete: it replaces the one before, before its PDF is made.
+    finishTestFiles(p);
 
     std::string error;
     if (!writePrintedTestPdf(p, error)) {
@@ -150,6 +198,8 @@ namespace {
 // off each line) or else from how it ended.
 std::string printCommandFailure(const ChildOutcome& run) {
     if (!run.started) return PRINT_COMMAND + " cannot be started: " + run.errorOutput;
+    if (run.interrupted) return PRINT_COMMAND + " was stopped by Ctrl-C";
+    if (run.timedOut) return PRINT_COMMAND + " did not finish in time";
     std::string reasons;
     std::istringstream lines(run.errorOutput);
     for (std::string line; std::getline(lines, line);) {
@@ -165,18 +215,33 @@ std::string printCommandFailure(const ChildOutcome& run) {
 
 }  // namespace
 
+double printSecondsFor(std::int64_t printerFileBytes) {
+    return PRINT_SECONDS_BASE +
+           static_cast<double>(std::max<std::int64_t>(printerFileBytes, 0)) / PRINT_BYTES_PER_SECOND;
+}
+
 bool writePrintedTestPdf(WrittenTestLayer& p, std::string& error) {
     const fs::path& dir = p.platform.currentDirectory;
     const fs::path printerFile = resolveFile(dir, PRINTER_FILE_NAME);
     // A printer file that is a real printer (a character device) has printed the test.
     struct stat st {};
     if (::stat(printerFile.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return true;
+    // The PDF is the program's own file in its directory: never written through a link.
+    const fs::path pdf = resolveFile(dir, PRINTER_PDF_NAME);
+    if (::lstat(pdf.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = std::string(PRINTER_PDF_NAME) + " is not a regular file";
+        return false;
+    }
     const std::optional<fs::path> command = findCommand(PRINT_COMMAND, p.platform.programDirectory);
     if (!command) {
         error = PRINT_COMMAND + " is neither beside the program nor on the PATH";
         return false;
     }
-    const ChildOutcome run = runChild(*command, {printerFile.string(), resolveFile(dir, PRINTER_PDF_NAME).string()});
+    // The limit grows with the printer file: far more than praxo-print needs for it.
+    ChildLimits limits;
+    limits.timeoutSeconds = printSecondsFor(::stat(printerFile.c_str(), &st) == 0 ? st.st_size : 0);
+    limits.keyboardFd = p.platform.keyboardFd;
+    const ChildOutcome run = runChild(*command, {printerFile.string(), pdf.string()}, limits);
     if (run.succeeded()) return true;
     error = printCommandFailure(run);
     return false;

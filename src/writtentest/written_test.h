@@ -1,5 +1,6 @@
 #pragma once
 // The written test: the option screen, the start of a run, and its printing.
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -26,6 +27,11 @@ void customizeQuestionCounts(WrittenTestLayer& p);
 // handler under SITE_TEMP_FILE_OPEN and SITE_PRINTER_OPEN.
 void startWrittenTest(WrittenTestLayer& p);
 
+// The end of a run, complete or not: the printer and hold files written so far replace
+// the previous ones, unless a write to them failed (then the previous ones stay).
+// Failures here are not reported: the printed test stays in its temporaries.
+void finishTestFiles(WrittenTestLayer& p);
+
 // Prints the test's three-line heading.
 void printTestHeader(WrittenTestLayer& p, const std::string& className);
 // Prints the presented question as the next block of the test and notes its answer.
@@ -46,6 +52,11 @@ std::string writtenTestNotice(const std::filesystem::path& dir);
 // PATH), run as a child process. Returns false with the reason in `error` when the PDF
 // cannot be made, also when there is no praxo-print.
 bool writePrintedTestPdf(WrittenTestLayer& p, std::string& error);
+// How long praxo-print may take for a printer file of that many bytes: 30 seconds and
+// one more for every 32 KB. Past it, or on Ctrl-C, it is ended and the PDF is not written.
+inline constexpr double PRINT_SECONDS_BASE = 30;
+inline constexpr double PRINT_BYTES_PER_SECOND = 32 * 1024;
+double printSecondsFor(std::int64_t printerFileBytes);
 
 // Writes bytes to the printer and checks that they reached it; a failed write is the
 // failure of its kind (disk full, device error).

@@ -18,6 +18,11 @@ struct WrittenTestState {
     std::ostream* printer = nullptr;
     std::unique_ptr<FileStream> printerFile;  // owns the printer stream of a real run
     std::unique_ptr<FileStream> holdFile;     // "Score.hld", one answer letter a line
+    // The printer and hold files that are regular files are written to temporaries and
+    // replace those of the test before only at the end (finishTestFiles), so that a
+    // failed write (a full disk) leaves the previous test whole.
+    StagedFiles testFiles;
+    bool testWriteFailed = false;
     // One line for standard error once the program has ended and the terminal is back
     // (the PDF of the printed test could not be written); empty: nothing to report.
     std::string reportAfterEnd;

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <unistd.h>
 
 #include "app/entry_menu.h"
 #include "app/failure_handler.h"
@@ -131,6 +134,46 @@ TEST(SessionName, AnExistingSessionIsReplacedOnlyAfterYes) {
     f.keyboard.add("n");
     EXPECT_TRUE(f.runsIntoTheLoop([&] { nameNewSession(f.program); }));
     EXPECT_NE(f.lastSeen().row(18).find("Enter Name Under Which This Session Will Be Saved"), std::string::npos);
+}
+
+TEST(SessionLock, ASessionOpenElsewhereIsRefusedWithItsProcessAndADeadHolderNeverBlocks) {
+    // Another instance holds EXAM open (a lock of its own open file is another holder).
+    LoadedPool f;
+    f.fake.dir.write("exam.SCT", "");
+    std::optional<FileLock> other = FileLock::tryAcquire(f.fake.dir.path(), "EXAM.SCT.lck", FileLock::Mode::EXCLUSIVE);
+    ASSERT_TRUE(other);
+    const std::string refused = "EXAM is open in process " + std::to_string(::getpid()) + " - Try Again";
+    // N with its name, in any letter case: refused before the replace question.
+    f.keyboard.type("Exam");
+    f.keyboard.add(keys::ENTER);
+    f.keyboard.type("free");
+    f.keyboard.add(keys::ENTER);
+    EXPECT_TRUE(f.runsIntoTheLoop([&] { nameNewSession(f.program); }));
+    EXPECT_EQ(f.program.session.sessionFileName, "free.SCT");
+    EXPECT_GT(f.firstSeen(refused), 0);
+    EXPECT_EQ(f.firstSeen("replace it?"), -1);
+    EXPECT_FALSE(FileLock::tryAcquire(f.fake.dir.path(), "FREE.SCT.lck", FileLock::Mode::EXCLUSIVE))
+        << "the session now studied is held";
+
+    // Resume: back to the entry screen with the holder named; the file is not read.
+    LoadedPool g;
+    g.fake.dir.write("exam.SCT", "damaged");
+    std::optional<FileLock> held = FileLock::tryAcquire(g.fake.dir.path(), "EXAM.SCT.lck", FileLock::Mode::EXCLUSIVE);
+    EXPECT_FALSE(resumeSession(g.program));  // the one session file is chosen at once
+    EXPECT_EQ(g.program.menu.menuMessage, "Session EXAM is open in process " + std::to_string(::getpid()));
+
+    // Closed elsewhere: the lock file stays with a PID in it, and blocks nobody.
+    held.reset();
+    g.fake.dir.write("exam.SCT", "");
+    g.fake.dir.write("EXAM.SCT.lck", "999999\n");
+    g.keyboard.type("exam");
+    g.keyboard.add(keys::ENTER);
+    g.keyboard.add("y");
+    EXPECT_TRUE(g.runsIntoTheLoop([&] { nameNewSession(g.program); }));
+    EXPECT_EQ(g.program.session.sessionFileName, "exam.SCT");
+    // Back at the pool choice the session is closed, and its lock free again.
+    g.program.session.resetForPool();
+    EXPECT_TRUE(FileLock::tryAcquire(g.fake.dir.path(), "EXAM.SCT.lck", FileLock::Mode::EXCLUSIVE));
 }
 
 // Saves a session file for the loaded pool with the given mode.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/settings.h"
 #include "support/fake_platform.h"
@@ -97,6 +98,19 @@ TEST(SettingsFile, ReadFailures) {
         }
         EXPECT_EQ(f.program.colors.window, (ColorPair{9, 9})) << "values taken only when all seven are read";
     }
+}
+
+TEST(SettingsFile, AFifoAtTheSettingsNameIsSaidAsSuchAndLeftAlone) {
+    FakeProgram f;
+    ASSERT_EQ(::mkfifo((f.fake.dir.path() / "config.dat").c_str(), 0600), 0);
+    try {
+        loadSettings(f.program);
+        FAIL() << "no failure";
+    } catch (const Failure& e) {
+        EXPECT_EQ(e.number, FAIL_BAD_FILE_NAME);
+        EXPECT_EQ(e.message, "config.dat is not a regular file");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(f.fake.dir.path() / "config.dat"));
 }
 
 TEST(SettingsFile, ValuesAreRoundedHalfToEvenAndOverflowIsAFailure) {

@@ -28,8 +28,12 @@ cp "$src"/data/SAMPLE.* "$E2E_DIR/study/"
 
 # 1. The title picture, then a figure with its return text, then the question again.
 e2e_start "$E2E_DIR/study" "$praxo"
+title_before="$(e2e_format '#{pane_title}')"
 wait_braille 300
 e2e_screen | grep -qF "Error Encountered" && e2e_fail "the title picture failed"
+# The graphics query never reaches tmux as a title.
+[[ "$(e2e_format '#{pane_title}')" == "$title_before" ]] ||
+  e2e_fail "the pane title became: $(e2e_format '#{pane_title}')"
 e2e_keys Space
 e2e_wait_for "Entry Screen for"
 (($(braille_cells) == 0)) || e2e_fail "the picture stayed behind the entry screen"

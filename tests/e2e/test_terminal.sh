@@ -72,7 +72,7 @@ expect_restored 143 "SIGTERM"
 
 # Every signal that ends the program puts the terminal back first and the program still
 # dies of it (the status says which).
-for sig in USR1 ALRM XCPU ABRT SEGV BUS SYS; do
+for sig in USR1 ALRM XCPU ABRT SEGV BUS SYS STKFLT IO RTMIN RTMIN+5 RTMAX; do
   start_after_marker "$demo" "Terminal demo"
   kill -"$sig" "$(e2e_child_pid)"
   expect_restored $((128 + $(kill -l "$sig"))) "SIG$sig"

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <fstream>
 
 #include "platform/child_process.h"
 #include "support/fake_platform.h"
@@ -96,4 +98,62 @@ TEST(ChildProcess, ChildInheritsNoOtherOpenFile) {
     ::close(fd);
     EXPECT_TRUE(run.succeeded());
     EXPECT_EQ(run.errorOutput, "");
+}
+
+namespace {
+
+// True once process `pid` is gone (reaped, not a zombie), within a few seconds.
+bool gone(pid_t pid) {
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        if (!stat || !std::getline(stat, text)) return true;
+        const auto close = text.rfind(')');
+        if (close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z') return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+pid_t pidIn(const fs::path& file) {
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream in(file);
+        pid_t pid = 0;
+        if (in >> pid && pid > 0) return pid;
+        ::usleep(10000);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(ChildProcess, AChildPastItsLimitOrCtrlCIsEndedAndOtherKeysAreDropped) {
+    TempDir dir;
+    const std::string pidFile = (dir.path() / "pid").string();
+    // Deaf to SIGTERM, and holding its standard error: only SIGKILL ends it.
+    ChildLimits limits;
+    limits.timeoutSeconds = 0.2;
+    ChildOutcome late = runChild("/bin/sh",
+                                 {"-c", "trap '' TERM; echo $$ >" + pidFile +
+                                            "; echo working >&2; "
+                                            "while :; do sleep 1; done"},
+                                 limits);
+    EXPECT_TRUE(late.timedOut);
+    EXPECT_FALSE(late.succeeded());
+    EXPECT_EQ(late.errorOutput, "working\n");
+    EXPECT_TRUE(gone(pidIn(pidFile)));
+
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    limits = {};
+    limits.keyboardFd = keys[0];
+    ASSERT_EQ(::write(keys[1], "ab", 2), 2);  // other keys: dropped, the child runs on
+    EXPECT_TRUE(runChild("/bin/sh", {"-c", "sleep 0.3"}, limits).succeeded());
+    ASSERT_EQ(::write(keys[1], "x\x03", 2), 2);
+    ChildOutcome stopped = runChild("/bin/sh", {"-c", "echo $$ >" + pidFile + "; exec sleep 30"}, limits);
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_FALSE(stopped.succeeded());
+    EXPECT_EQ(stopped.signal, SIGTERM);
+    ::close(keys[0]);
+    ::close(keys[1]);
 }

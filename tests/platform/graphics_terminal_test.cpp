@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/real_platform.h"
 #include "support/pty.h"
+#include "support/scoped_env.h"
 
 using namespace praxo;
 using praxo::testing::Pty;
@@ -16,6 +17,8 @@ using praxo::testing::Pty;
 namespace {
 
 struct Shown {
+    // A terminal of its own, not inside tmux or screen.
+    praxo::testing::ScopedEnv tmux{"TMUX", ""}, screenSession{"STY", ""}, term{"TERM", "xterm-256color"};
     Pty pty;
     Terminal terminal{pty.slave, pty.slave};
     TerminalDisplay display{terminal, RenderOptions{}};
@@ -58,6 +61,21 @@ TEST(TerminalPictures, SixelTerminalGetsOneQueryAndASixelImage) {
     text.print("question");
     t.display.showText(text);  // back to text: painted in full
     EXPECT_TRUE(has(t.pty.output(), "question"));
+}
+
+TEST(TerminalPictures, InsideTmuxOrScreenNoKittyQueryIsSent) {
+    for (const auto& [name, value] : {std::pair{"TMUX", "/tmp/tmux-0/default,1,0"}, std::pair{"STY", "1.pts-0.host"},
+                                      std::pair{"TERM", "tmux-256color"}, std::pair{"TERM", "screen"}}) {
+        SCOPED_TRACE(std::string(name) + "=" + value);
+        Shown t;
+        praxo::testing::ScopedEnv inside(name, value);
+        t.pty.type("\x1b[?62;22c");
+        t.display.showGraphics(t.g, t.overlay);
+        const std::string out = t.pty.output();
+        EXPECT_TRUE(has(out, TERMINAL_ATTRIBUTES_QUERY));
+        EXPECT_FALSE(has(out, "\x1b_")) << "no APC string, which tmux takes for a title";
+        EXPECT_TRUE(has(out, "Press any key to return to question"));  // drawn with braille
+    }
 }
 
 TEST(TerminalPictures, KittyTerminalGetsAPngImageTakenOffForText) {

@@ -5,12 +5,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/failure.h"
+#include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/real_platform.h"
+#include "support/fake_platform.h"
 #include "support/pty.h"
 
 using namespace praxo;
@@ -148,4 +157,106 @@ TEST(SystemRandomAndClock, SeededSequenceRepeatsAndStaysInUnitInterval) {
     double t = clock.timeOfDay();
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 86400.0);
+}
+
+namespace {
+
+// Runs `body` in a child process with a terminal entered on `pty`; how the child ended.
+int endOfChildOnTerminal(Pty& pty, const std::function<void(Terminal&)>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Terminal terminal(pty.slave, pty.slave);
+        terminal.enter();
+        body(terminal);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+TEST(RealTerminal, EverySignalThatEndsTheProgramPutsTheTerminalBackFirst) {
+    std::vector<int> signals{SIGIO, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX, SIGUSR1, SIGTERM};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+    for (int sig : signals) {
+        SCOPED_TRACE(sig);
+        Pty pty;
+        const int status = endOfChildOnTerminal(pty, [&](Terminal&) { ::raise(sig); });
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the program dies of the signal";
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(pty.modes().c_lflag & ICANON);
+        EXPECT_TRUE(pty.modes().c_lflag & ECHO);
+        const std::string out = pty.output();
+        EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "main screen again";
+        EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << "cursor shown";
+    }
+}
+
+TEST(RealTerminal, ASignalDuringASaveWaitsForItAndTheHandlerRefusesWhatTheSaveRefuses) {
+    namespace fs = std::filesystem;
+    praxo::testing::TempDir dir;
+    const fs::path session = dir.path() / "AB.SCS";
+    dir.write("AB.SCS", "old");
+    Pty pty;
+    // SIGHUP between the snapshot and the rename: handled after the save, with its bytes.
+    int status = endOfChildOnTerminal(pty, [&](Terminal&) {
+        keepExitFile(session, "old");
+        ExitSignalsHeld held;
+        ::raise(SIGHUP);
+        writeFileAtomicallyAt(session, "new");
+        keepExitFile(session, "new");
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    EXPECT_EQ(dir.read("AB.SCS"), "new");
+    EXPECT_EQ(searchDirectory(dir.path(), "*"), std::vector<std::string>{"AB.SCS"}) << "no temporary left";
+
+    // A FIFO where the session file is: the save refuses it, and so does the handler.
+    const fs::path fifo = dir.path() / "F.SCS";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    status = endOfChildOnTerminal(pty, [&](Terminal&) {
+        keepExitFile(fifo, "kept");
+        ::raise(SIGTERM);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST(RealTerminal, AProgramEndedByASignalEndsTheCommandItWaitsFor) {
+    praxo::testing::TempDir dir;
+    const std::string pidFile = (dir.path() / "pid").string();
+    Pty pty;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Terminal terminal(pty.slave, pty.slave);
+        terminal.enter();
+        runChild("/bin/sh",
+                 {"-c", "echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile + " && exec sleep 30"});
+        ::_exit(0);
+    }
+    pid_t command = 0;
+    for (int i = 0; i < 500 && command == 0; ++i) {
+        std::ifstream in(pidFile);
+        if (!(in >> command)) ::usleep(10000);
+    }
+    ASSERT_GT(command, 0);
+    ::kill(child, SIGHUP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP);
+    // The command was sent SIGTERM by the handler: it is gone, or a zombie for init.
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(command) + "/stat");
+        std::string text;
+        ended = !std::getline(stat, text) || text.find(") Z") != std::string::npos;
+        if (!ended) ::usleep(10000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(pty.modes().c_lflag & ICANON);
 }

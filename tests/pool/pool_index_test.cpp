@@ -51,6 +51,31 @@ TEST(PoolIndex, LoadsIndexesAndKeepsQuestionTextOpen) {
     EXPECT_EQ(fp.screen().text(12, 20, 47), "Please stand by -- Explanation Index is loading");
 }
 
+TEST(PoolIndex, AnInterruptedImportIsCompletedFirstAndTheLoadedPoolIsHeldShared) {
+    FakeProgram fp;
+    FixturePool old = ninePool();
+    old.write(fp.fake.dir);
+    // An import that stopped after its commit point: the new index renamed, the new
+    // question texts still a temporary.
+    FixturePool renamed = ninePool();
+    renamed.className = "Renamed";
+    const std::string temp = "TEST.qdb.tmp0123456789abcdef";
+    fp.fake.dir.write(temp, renamed.qdb());
+    fp.fake.dir.write("TEST.qdx", renamed.qdx());
+    fp.fake.dir.write(poolJournalName("test"),
+                      "praxo staged commit 1\n" + temp + "\tTEST.qdb\nTEST.qdx.tmp0123456789abcdef\tTEST.qdx\nend\n");
+    load(fp);
+    EXPECT_EQ(poolJournalName("test"), "TEST.QDB.jnl");
+    EXPECT_EQ(fp.program.pool.index.className, "Renamed");
+    EXPECT_FALSE(std::filesystem::exists(fp.fake.dir.path() / temp));
+    EXPECT_FALSE(std::filesystem::exists(fp.fake.dir.path() / "TEST.QDB.jnl"));
+    // While loaded, nobody takes the pool alone (an import); readers may share it.
+    EXPECT_FALSE(FileLock::tryAcquire(fp.fake.dir.path(), "TEST.QDB.lck", FileLock::Mode::EXCLUSIVE));
+    EXPECT_TRUE(FileLock::tryAcquire(fp.fake.dir.path(), "TEST.QDB.lck", FileLock::Mode::SHARED));
+    fp.program.pool.resetForPool();
+    EXPECT_TRUE(FileLock::tryAcquire(fp.fake.dir.path(), "TEST.QDB.lck", FileLock::Mode::EXCLUSIVE));
+}
+
 TEST(PoolIndex, AreaLinesSplitByPosition) {
     struct Case {
         std::string line, code, name;

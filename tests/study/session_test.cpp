@@ -1,5 +1,6 @@
 // Session state: the retry rule, statistics, and the session file written and read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "study/study.h"
 #include "study_fixture.h"
@@ -340,6 +341,19 @@ TEST(SessionFile, ReplacesAnOlderFileOfAnyLetterCase) {
     sp.fake.dir.write("noname.sct", "old");
     saveSession(sp.p());
     EXPECT_EQ(sp.sessionLines("noname.sct").size(), 1068u);
+}
+
+TEST(SessionFile, AFifoAtTheSessionsNameIsRefusedWithItsName) {
+    StudyProgram sp(areaPool(1));
+    ASSERT_EQ(::mkfifo((sp.fake.dir.path() / "NONAME.SCT").c_str(), 0600), 0);
+    try {
+        saveSession(sp.p());
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.number, FAIL_BAD_FILE_NAME);
+        EXPECT_EQ(f.message, "Bad file name or number - NONAME.SCT");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(sp.fake.dir.path() / "NONAME.SCT"));
 }
 
 }  // namespace

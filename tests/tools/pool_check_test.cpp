@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_lock.h"
 #include "pool_import.h"
 #include "support/fake_platform.h"
 
@@ -85,6 +86,12 @@ TEST(PoolCheck, IndexThatEndsEarlyOrIsOversizedIsReported) {
     std::vector<std::string> longName = checkPool(dir.path(), "T");
     ASSERT_FALSE(longName.empty());
     EXPECT_EQ(longName.front(), "T.qdx: area 2: the name has 50 characters; 45 fit the question screen");
+
+    dir.write("T.qdx", replaceOnce(replaceOnce(qdx, "Technician", "Tech\x1b]0;x\x07"), "T2  OPERATING", "T2  OP\x7f"));
+    std::vector<std::string> controls = checkPool(dir.path(), "T");
+    ASSERT_GE(controls.size(), 2u);
+    EXPECT_EQ(controls[0], "T.qdx: the class name (line 1) holds a control character");
+    EXPECT_EQ(controls[1], "T.qdx: area 2: the name holds a control character");
 
     // After the closing entry: the years line, and nothing else.
     dir.write("T.qdx", qdx);
@@ -204,6 +211,13 @@ TEST(PoolCommand, ImportIsAllOrNothingAndRefusesHostileInputWithTheFileAndLine) 
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+    // A text larger than the largest pool's is not even parsed.
+    dir.write("endless.txt", std::string(static_cast<std::size_t>(MAX_RELEASE_TEXT_BYTES) + 1, 'x'));
+    CommandResult endless = run("import --skip-figures -o " + d + " " + d + "/endless.txt BIG");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(endless.out.find("endless.txt: cannot be read: larger than the text of the largest pool"),
+              std::string::npos)
+        << endless.out;
     CommandResult huge = run("import --skip-figures -o " + d + " " + d + "/huge.txt HUGE");
     EXPECT_EQ(huge.status, 1);
     EXPECT_NE(huge.out.find("huge.txt:"), std::string::npos) << huge.out;
@@ -214,6 +228,32 @@ TEST(PoolCommand, ImportIsAllOrNothingAndRefusesHostileInputWithTheFileAndLine) 
     EXPECT_EQ(run("--help >/dev/full").status, 1);
     EXPECT_EQ(run("--version >/dev/full").status, 1);
     EXPECT_EQ(run("import --list " + d + "/r.txt >/dev/full").status, 1);
+}
+
+TEST(PoolCommand, ImportWaitsForNoReaderAndCheckCompletesAnInterruptedImport) {
+    testing::TempDir dir;
+    const std::string d = dir.path().string();
+    dir.write("r.txt", RELEASE);
+    ASSERT_EQ(run("import --skip-figures -o " + d + " " + d + "/r.txt TECH").status, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "TECH.QDB.jnl")) << "the journal is gone after the commit";
+    const std::string index = dir.read("TECH.qdx");
+    {
+        // The pool is loaded in Praxo: the import is refused and changes nothing.
+        auto reader = FileLock::tryAcquire(dir.path(), "TECH.QDB.lck", FileLock::Mode::SHARED);
+        ASSERT_TRUE(reader);
+        CommandResult busy = run("import --skip-figures --class Other -o " + d + " " + d + "/r.txt TECH");
+        EXPECT_EQ(busy.status, 1);
+        EXPECT_NE(busy.out.find("the pool TECH in " + d + " is in use"), std::string::npos) << busy.out;
+        EXPECT_EQ(dir.read("TECH.qdx"), index);
+    }
+    // An import stopped after its commit point: check first completes it.
+    dir.write("TECH.qdx.tmp0123456789abcdef", index);
+    dir.write("TECH.qdx", "half");
+    dir.write("TECH.QDB.jnl", "praxo staged commit 1\nTECH.qdx.tmp0123456789abcdef\tTECH.qdx\nend\n");
+    CommandResult check = run("check " + d + "/TECH");
+    EXPECT_NE(check.out.find("TECH: 2 problems"), std::string::npos) << check.out;  // as after the import
+    EXPECT_EQ(dir.read("TECH.qdx"), index);
+    EXPECT_FALSE(fs::exists(dir.path() / "TECH.QDB.jnl"));
 }
 
 TEST(PoolCommand, CheckShowsControlBytesOfFigureNamesEscaped) {
@@ -228,6 +268,29 @@ TEST(PoolCommand, CheckShowsControlBytesOfFigureNamesEscaped) {
     CommandResult check = run("check " + d + "/TECH");
     EXPECT_EQ(check.out.find('\x1b'), std::string::npos);
     EXPECT_NE(check.out.find("\\x1b]0;owned\\x07"), std::string::npos) << check.out;
+}
+
+TEST(PoolCommand, ImportShowsNamesEscapedAndFailsOnAFullStandardOutput) {
+    testing::TempDir dir;
+    dir.write("r.txt", RELEASE);
+    // A folder name carrying an OSC sequence, and C1 controls in UTF-8.
+    const std::string folder =
+        "o\x1b]0;owned\x07\xc2\x9b"
+        "2J";
+    const std::string out = (dir.path() / folder).string();
+    fs::create_directory(out);
+    dir.write(folder + "/TRIAL.qdb", "");
+    CommandResult imp = run("import --skip-figures -o '" + out + "' " + dir.path().string() + "/r.txt TECH");
+    EXPECT_EQ(imp.status, 0) << imp.out;
+    EXPECT_EQ(imp.out.find('\x1b'), std::string::npos) << imp.out;
+    EXPECT_EQ(imp.out.find("\xc2\x9b"), std::string::npos) << imp.out;
+    EXPECT_NE(imp.out.find("Wrote " + dir.path().string() + "/o\\x1b]0;owned\\x07\\u009b2J/TECH.qdb"),
+              std::string::npos)
+        << imp.out;
+    EXPECT_NE(imp.out.find("in " + dir.path().string() + "/o\\x1b]0;owned\\x07\\u009b2J begins"), std::string::npos)
+        << imp.out;
+    EXPECT_EQ(run("import --skip-figures -o '" + out + "' " + dir.path().string() + "/r.txt TECH >/dev/full").status,
+              1);
 }
 
 }  // namespace

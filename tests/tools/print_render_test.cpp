@@ -284,6 +284,31 @@ TEST(PrinterLayout, ClipsGraphicsAndWrapsTextAtTheEndOfTheLine) {
     EXPECT_DOUBLE_EQ(pages[0].texts[1].top, 12);
 }
 
+TEST(PrinterLayout, OverprintingTheSamePlaceAddsNothing) {
+    // The same line struck again and again, ended by CR only: one line on the page.
+    std::string blocks, text, dots;
+    for (int k = 0; k < 5000; ++k) {
+        blocks += std::string(80, '\xdb') + "\r";
+        text += "Answer ->> [ A ]\r";
+        dots += bitImage(std::string(40, '\x81')) + "\r";
+    }
+    RenderStats stats;
+    std::vector<PrintedPage> pages = layOutPrinterStream(blocks, stats);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].cells.size(), 80u);
+    EXPECT_EQ(stats.characters, 5000 * 80) << "every strike is still counted";
+    pages = layOutPrinterStream(text, stats);
+    ASSERT_EQ(pages[0].texts.size(), 1u);
+    EXPECT_EQ(pages[0].texts[0].utf8, "Answer ->> [ A ]");
+    pages = layOutPrinterStream(dots, stats);
+    EXPECT_EQ(pages[0].dots.size(), 2u);  // the top and the bottom pin's row
+    // Struck over with something else, a place shows both, as on paper.
+    pages = layOutPrinterStream("AB\rA_\r", stats);
+    ASSERT_EQ(pages[0].texts.size(), 2u);
+    EXPECT_EQ(pages[0].texts[0].utf8, "AB");
+    EXPECT_EQ(pages[0].texts[1].utf8, "_");
+}
+
 TEST(PrinterLayout, RandomBytesNeverBreakTheLayout) {
     std::mt19937 gen(1234);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -546,6 +571,12 @@ TEST(PraxoPrintCommand, UsageErrorsAndSuccess) {
     std::tie(status, out) = run(exe + " " + quoted(prn) + " " + quoted(dir.path() / "no" / "o.pdf"));
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+
+    std::tie(status, out) = run("{ " + exe + " " + quoted(prn) + " " + quoted(dir.path() / "o.pdf") + " >/dev/full; }");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("praxo-print: the PDF is written, but not the page count: cannot write the standard output"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -64,6 +64,17 @@ TEST_F(Printing, BlockWithHeadingNumberTextAndHeldAnswer) {
     EXPECT_EQ(fp.fake.dir.read(HOLD_FILE_NAME), "D\r\nB\r\n");
 }
 
+TEST_F(Printing, ControlBytesOfPoolTextArePrintedAsQuestionMarks) {
+    printTestHeader(p, "Tech\x1b]0;OWNED\x07");
+    EXPECT_EQ(take(), heading("Tech?]0;OWNED?"));
+    p.pool.areaBanner = "<<<<<  Rules\x7f  >>>>>";
+    present(1);
+    p.pool.textLines[1] = "Line \x1b[2J\x0c\x9b\xdb" + std::string(49, ' ');
+    printTestQuestion(p);
+    // Code page 437 letters (0x80 to 0xFF) stay.
+    EXPECT_EQ(take(), crlf("") + crlf("<<<<<  Rules?  >>>>>") + blockLine(1) + textLine("Line ?[2J?\x9b\xdb"));
+}
+
 TEST_F(Printing, PaginationChargesAndFormFeeds) {
     struct Case {
         const char* what;

@@ -4,9 +4,15 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "app/failure_handler.h"
 #include "study/study.h"
 #include "study/study_fixture.h"
+#include "support/pty.h"
 #include "support/scoped_env.h"
 #include "written_fixture.h"
 #include "writtentest/written_test.h"
@@ -276,22 +282,72 @@ TEST(WrittenTestRun, FullDiskWhilePrintingTheHeading) {
     EXPECT_EQ(r.screen().text(10, 27, 4), " 61 ");
 }
 
+TEST(WrittenTestRun, AFullDiskDuringATestLeavesThePreviousTestWhole) {
+    FailingRun r;
+    r.fake.dir.write(PRINTER_FILE_NAME, "the previous test");
+    r.fake.dir.write(HOLD_FILE_NAME, "A\r\nB\r\n");
+    // Files may grow to 8000 bytes only: room for the session file, but the printing of
+    // the figure runs out of it, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 8000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    r.keys().type("P");
+    const int status = r.run();
+    finishTestFiles(r.program);  // as the program's end does
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(r.message().substr(0, 12), "Disk is Full");
+    EXPECT_EQ(r.printed(), "the previous test");
+    EXPECT_EQ(r.held(), "A\r\nB\r\n");
+    for (const auto& e : fs::directory_iterator(r.fake.dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST(WrittenTestRun, PdfThatCannotBeWrittenKeepsThePrinterFile) {
+    // The PDF is never written through a link of the working directory, not even to a
+    // device, nor over a directory.
+    praxo::testing::Pty terminal;
+    TempDir elsewhere;
+    const fs::path victim = elsewhere.write("victim", "precious");
+    for (const std::string& target :
+         {std::string(), std::string(::ptsname(terminal.master)), std::string("/dev/null")}) {
+        SCOPED_TRACE(target);
+        TestRun r;
+        if (target.empty())
+            fs::create_directory(r.fake.dir.path() / PRINTER_PDF_NAME);
+        else
+            fs::create_symlink(target, r.fake.dir.path() / PRINTER_PDF_NAME);
+        r.keys().type("P");
+        EXPECT_EQ(r.run(), 1);
+        // The printed test is complete; the reason waits for standard error.
+        const std::string printed = r.printed();
+        EXPECT_EQ(printed.substr(printed.size() - 20), crlf("    4 ---------- C"));
+        EXPECT_EQ(r.program.written.reportAfterEnd,
+                  "praxo: LPT1.PDF was not written (LPT1.PDF is not a regular file); the printed test is complete in "
+                  "LPT1.PRN (make the PDF with: praxo-print LPT1.PRN LPT1.PDF)");
+        EXPECT_EQ(r.program.written.noticeAfterEnd, "");
+    }
+    EXPECT_EQ(terminal.output(), "");
+    // A link to a file, as an earlier PDF, is taken away at the start, never followed.
     TestRun r;
-    fs::create_directory(r.fake.dir.path() / PRINTER_PDF_NAME);
+    fs::create_symlink(victim, r.fake.dir.path() / PRINTER_PDF_NAME);
+    r.keys().type("P");
+    EXPECT_EQ(r.run(), 0) << r.program.written.reportAfterEnd;
+    EXPECT_FALSE(fs::is_symlink(r.fake.dir.path() / PRINTER_PDF_NAME));
+    EXPECT_EQ(elsewhere.read("victim"), "precious");
+}
+
+TEST(WrittenTestRun, PrinterFileThatIsATerminalIsRefused) {
+    praxo::testing::Pty terminal;
+    FailingRun r;
+    fs::create_symlink(::ptsname(terminal.master), r.fake.dir.path() / PRINTER_FILE_NAME);
     r.keys().type("P");
     EXPECT_EQ(r.run(), 1);
-    // The printed test is complete; the reason waits for standard error.
-    const std::string printed = r.printed();
-    EXPECT_EQ(printed.substr(printed.size() - 20), crlf("    4 ---------- C"));
-    const std::string& report = r.program.written.reportAfterEnd;
-    EXPECT_NE(report.find("LPT1.PDF was not written"), std::string::npos) << report;
-    EXPECT_NE(report.find("praxo-print LPT1.PRN LPT1.PDF"), std::string::npos) << report;
-    // praxo-print's own reason, without its name.
-    EXPECT_NE(report.find("(cannot write " + (r.fake.dir.path() / PRINTER_PDF_NAME).string() + ": not a regular file)"),
-              std::string::npos)
-        << report;
-    EXPECT_EQ(r.program.written.noticeAfterEnd, "");
+    EXPECT_EQ(r.message().substr(0, 33), "Cannot Initialize LPT1: (printer)");
+    EXPECT_EQ(terminal.output(), "");
 }
 
 TEST(WrittenTestRun, FailingPrintCommandGivesItsReasonSafelyOrHowItEnded) {
@@ -323,11 +379,33 @@ TEST(WrittenTestRun, FailingPrintCommandGivesItsReasonSafelyOrHowItEnded) {
     }
 }
 
+TEST(WrittenTestRun, CtrlCWhileWaitingForAHangingPrintCommandEndsItAsAPdfNotWritten) {
+    TestRun r;
+    TempDir beside;
+    r.fake.platform.programDirectory = beside.path();
+    fs::permissions(beside.write("praxo-print", "#!/bin/sh\nexec sleep 600\n"), fs::perms::owner_all);
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    ASSERT_EQ(::write(keys[1], "\x03", 1), 1);  // typed while it hangs
+    r.fake.platform.keyboardFd = keys[0];
+    r.keys().type("P");
+    EXPECT_EQ(r.run(), 1);
+    ::close(keys[0]);
+    ::close(keys[1]);
+    EXPECT_EQ(r.program.written.reportAfterEnd,
+              "praxo: LPT1.PDF was not written (praxo-print was stopped by Ctrl-C); the printed test is complete in "
+              "LPT1.PRN (make the PDF with: praxo-print LPT1.PRN LPT1.PDF)");
+    // The limit grows with the printer file.
+    EXPECT_EQ(printSecondsFor(0), 30);
+    EXPECT_EQ(printSecondsFor(10 * 32768), 40);
+}
+
 TEST(WrittenTestRun, MissingPrintCommandIsAPdfThatCannotBeWritten) {
     TestRun r;
     TempDir nowhere;
     r.fake.platform.programDirectory = nowhere.path();
     ScopedEnv path("PATH", nowhere.path().string());
+    r.fake.dir.write(PRINTER_PDF_NAME, "%PDF- of an earlier test");  // never passes for this one's
     r.keys().type("P");
     EXPECT_EQ(r.run(), 1);
     const std::string printed = r.printed();

@@ -121,7 +121,7 @@ std::string readPictureFile(const std::filesystem::path& path) {
 
 void writeOutputFile(const std::filesystem::path& path, std::string_view bytes) {
     try {
-        writeFileAtomicallyAt(path, bytes);
+        writeOutputAt(path, bytes);
     } catch (const Failure& f) {
         throw ConvertError("cannot write " + path.string() + ": " + describeFileFailure(f));
     }

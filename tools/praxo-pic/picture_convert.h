@@ -66,7 +66,7 @@ RgbImage imageFromColours(const std::vector<std::uint8_t>& colours, int scale = 
 
 // A picture file's bytes; refused beyond PICTURE_FILE_MAX_BYTES or when no regular file.
 std::string readPictureFile(const std::filesystem::path& path);
-// Replaces `path` with `bytes` (through a temporary; never through a link).
+// Writes `bytes` to the output path of the command line (files.h writeOutputAt).
 void writeOutputFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace praxo::pic

@@ -76,7 +76,7 @@ void writeIn(const fs::path& dir, const std::string& name, std::string_view byte
     try {
         staged.add(resolveFile(dir, name), bytes);
     } catch (const Failure& f) {
-        throw ImportError((dir / name).string() + ": cannot be written (failure " + std::to_string(f.number) + ")");
+        throw ImportError((dir / name).string() + ": cannot be written: " + describeFileFailure(f));
     }
 }
 

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "core/failure.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
+#include "pool/pool_index.h"
 #include "pool_import.h"
 #include "text/visible.h"
 #include "tool_main.h"
@@ -55,12 +57,16 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A release or explanations file: a regular file (never a FIFO or a folder) of at
-// most 256 MB, far more than any released pool.
-std::string readFile(const fs::path& path) {
+// A release or explanations file: a regular file (never a FIFO or a folder). A PDF of
+// at most 256 MB, far more than any released pool; a text of at most what the largest
+// pool's text can be.
+std::string readFile(const fs::path& path, std::int64_t maxBytes = MAX_RELEASE_TEXT_BYTES) {
     try {
-        return praxo::readFileAt(path, 256LL * 1024 * 1024);
+        return praxo::readFileAt(path, maxBytes);
     } catch (const praxo::Failure& f) {
+        if (f.number == praxo::FAIL_OUT_OF_MEMORY)
+            throw ImportError(path.string() + ": cannot be read: larger than the text of the largest pool (" +
+                              std::to_string(maxBytes) + " bytes)");
         throw ImportError(path.string() + ": cannot be read: " + praxo::describeFileFailure(f));
     }
 }
@@ -145,11 +151,12 @@ int runImport(const std::vector<std::string>& args) {
         throw UsageError(list ? "import --list needs RELEASE" : "import needs RELEASE and BASE");
 
     fs::path releasePath = positional[0];
-    std::string bytes = readFile(releasePath);
+    const bool pdfName = releasePath.extension() == ".pdf" || releasePath.extension() == ".PDF";
+    std::string bytes = readFile(releasePath, pdfName ? 256LL * 1024 * 1024 : MAX_RELEASE_TEXT_BYTES);
     const bool pdf = isPdf(releasePath, bytes);
     std::string text = pdf ? pdfText(releasePath) : bytes;
     Release release = parseRelease(text, releasePath.filename().string());
-    for (const std::string& w : release.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
+    for (const std::string& w : release.warnings) std::cerr << "praxo-pool: warning: " << praxo::visible(w) << "\n";
     if (list) {
         std::cout << release.className << " class: " << release.questionCount() << " questions (" << release.withdrawn
                   << " withdrawn left out)\n"
@@ -166,32 +173,51 @@ int runImport(const std::vector<std::string>& args) {
     fs::create_directories(output, made);
     if (!fs::is_directory(output))
         throw ImportError(output.string() + ": cannot create the folder" + (made ? " (" + made.message() + ")" : ""));
-    for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << w << "\n";
+    for (const std::string& w : pool.warnings) std::cerr << "praxo-pool: warning: " << praxo::visible(w) << "\n";
     // Every figure is found and converted before the first file is written.
     std::vector<FigureFiles> images = prepareFigures(pool.figureRefs, figures, pdf ? releasePath : fs::path());
     // All or nothing: every file is written to a temporary first, and the temporaries
     // replace the pool only once all of them are complete.
+    // The pool is replaced by one process at a time, and never under a reader.
+    std::optional<praxo::FileLock> alone;
+    int holder = 0;
+    try {
+        alone =
+            praxo::FileLock::tryAcquire(output, praxo::poolLockName(base), praxo::FileLock::Mode::EXCLUSIVE, &holder);
+        if (!alone)
+            throw ImportError("the pool " + base + " in " + output.string() + " is in use (" +
+                              (holder > 0 ? "process " + std::to_string(holder) : "open in Praxo") +
+                              "); close it there and import again");
+        // An import stopped after its commit point is completed first, so that the
+        // temporaries below never meet its journal.
+        praxo::completeJournal(output / praxo::poolJournalName(base));
+    } catch (const praxo::Failure& f) {
+        throw ImportError(output.string() + ": the pool cannot be written: " + praxo::describeFileFailure(f));
+    }
     praxo::StagedFiles staged;
     writePool(pool, output, base, staged);
     for (const FigureFiles& image : images) writeFigure(image, output, staged);
     try {
-        staged.commit();
+        staged.commitJournaled(output / praxo::poolJournalName(base));
     } catch (const praxo::Failure& f) {
         throw ImportError(output.string() + ": the pool cannot be written: " + praxo::describeFileFailure(f));
     }
+    alone.reset();
 
-    std::cout << "Wrote " << (output / (base + ".qdb")).string() << " and its index files: " << release.className
-              << " class, " << pool.questionCount << " questions";
+    // Names from the command line and the folder are shown escaped, never sent raw.
+    std::cout << "Wrote " << praxo::visible((output / (base + ".qdb")).string())
+              << " and its index files: " << praxo::visible(release.className) << " class, " << pool.questionCount
+              << " questions";
     if (release.withdrawn) std::cout << " (" << release.withdrawn << " withdrawn left out)";
     int quota = 0;
     for (const PoolArea& a : pool.areas) quota += a.quota;
     std::cout << ", " << quota << " questions in a test, " << pool.explanationCount << " explanations, "
               << pool.figureRefs.size() << " figures (" << images.size() << " picture files written)\n";
     for (const std::string& other : poolsSharingLetter(output, base))
-        std::cerr << "praxo-pool: warning: the pool " << other << " in " << output.string()
-                  << " begins with the same letter as " << base
+        std::cerr << "praxo-pool: warning: the pool " << praxo::visible(other) << " in "
+                  << praxo::visible(output.string()) << " begins with the same letter as " << base
                   << "; the two pools share their session files. Choose a name with another first letter.\n";
-    return 0;
+    return flushedStatus(0);
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -213,6 +239,13 @@ int runCheck(const std::vector<std::string>& args) {
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".qdb" || ext == ".qdx" || ext == ".edx" || ext == ".edb") p.replace_extension();
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    // The pool as an import left it: a commit stopped after its commit point is completed.
+    try {
+        praxo::completePoolCommit(dir, p.filename().string());
+    } catch (const praxo::Failure& f) {
+        throw ImportError(dir.string() +
+                          ": an interrupted import cannot be completed: " + praxo::describeFileFailure(f));
+    }
     std::vector<std::string> problems = checkPool(dir, p.filename().string(), figureDirs);
     // Names and texts come from the files: their control bytes are shown, never sent.
     for (const std::string& problem : problems) std::cout << praxo::visible(problem) << "\n";
@@ -252,9 +285,18 @@ int run(int argc, char** argv) {
     } catch (const ImportError& e) {
         // Multi-line messages keep their line ends; every other control byte is shown.
         std::string shown;
-        for (char ch : std::string(e.what())) {
-            const bool control = static_cast<unsigned char>(ch) < 32 || ch == 127;
-            shown += control && ch != '\n' ? praxo::visible(std::string(1, ch)) : std::string(1, ch);
+        const std::string what = e.what();
+        for (std::size_t i = 0; i < what.size(); ++i) {
+            const auto b = static_cast<unsigned char>(what[i]);
+            const bool c1 =
+                b == 0xC2 && i + 1 < what.size() && (static_cast<unsigned char>(what[i + 1]) & 0xE0) == 0x80;
+            if (c1) {
+                shown += praxo::visible(what.substr(i++, 2));
+            } else if ((b < 32 && what[i] != '\n') || b == 127) {
+                shown += praxo::visible(what.substr(i, 1));
+            } else {
+                shown += what[i];
+            }
         }
         std::cerr << "praxo-pool: " << shown << "\n";
         return 1;

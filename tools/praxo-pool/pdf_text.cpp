@@ -19,6 +19,9 @@ std::string pdfText(const fs::path& pdf) {
         if (!page) continue;
         poppler::byte_array bytes = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
         text.append(bytes.begin(), bytes.end());
+        if (static_cast<std::int64_t>(text.size()) > MAX_RELEASE_TEXT_BYTES)
+            throw ImportError(pdf.string() + ": holds more text than the largest pool (" +
+                              std::to_string(MAX_RELEASE_TEXT_BYTES) + " bytes)");
         if (!text.empty() && text.back() != '\n') text += '\n';
         text += '\f';
     }

@@ -360,7 +360,7 @@ void writePool(const PoolFiles& pool, const fs::path& dir, const std::string& ba
             fs::path target = resolveFile(dir, name);
             staged.add(target, *bytes);
         } catch (const Failure& f) {
-            throw ImportError((dir / name).string() + ": cannot be written (failure " + std::to_string(f.number) + ")");
+            throw ImportError((dir / name).string() + ": cannot be written: " + describeFileFailure(f));
         }
     }
 }

@@ -35,6 +35,11 @@ struct Checker {
     void add(const std::string& where, const std::string& what) { problems.push_back(where + ": " + what); }
 };
 
+bool holdsControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
+}
+
 // Problems of one record's lines, in the terms the reader uses.
 void checkRecordLines(Checker& c, const std::string& where, std::string_view record, bool question, char answer) {
     CutRecord cut = cutRecord(record);
@@ -55,8 +60,7 @@ void checkRecordLines(Checker& c, const std::string& where, std::string_view rec
     if (lines.size() > TEXT_LINE_COUNT)
         c.add(where, std::to_string(lines.size()) + " lines; only the first 20 are shown");
     for (std::size_t k = 0; k < lines.size() && k < TEXT_LINE_COUNT; ++k)
-        if (std::any_of(lines[k].begin(), lines[k].end(),
-                        [](char ch) { return static_cast<unsigned char>(ch) < 32; })) {
+        if (holdsControl(lines[k])) {
             c.add(where, "line " + std::to_string(k + 1) + " holds a control character");
             break;
         }
@@ -201,6 +205,7 @@ bool PoolCheck::readIndexHead() {
     n_ = ix.questionCount;
     if (ix.className.empty() || ix.className.find_first_not_of(' ') == std::string::npos)
         c_.add(qdxName_, "the class name (line 1) is empty");
+    if (holdsControl(ix.className)) c_.add(qdxName_, "the class name (line 1) holds a control character");
     if (n_ < 1) {
         c_.add(qdxName_, "declares " + std::to_string(n_) + " questions");
         return false;
@@ -216,6 +221,8 @@ bool PoolCheck::readIndexHead() {
         if (ix.areas[a].name.size() > 45)
             c_.add(qdxName_, "area " + std::to_string(a) + ": the name has " + std::to_string(ix.areas[a].name.size()) +
                                  " characters; 45 fit the question screen");
+        if (holdsControl(ix.areas[a].name))
+            c_.add(qdxName_, "area " + std::to_string(a) + ": the name holds a control character");
     }
     return true;
 }

@@ -117,6 +117,10 @@ struct PoolFiles {
 
 // The largest pool the program holds, and an explanation for each of its questions.
 constexpr int MAX_QUESTIONS = praxo::MAX_POOL_QUESTIONS;
+// The most text a release or an explanations file may hold: four times the text of the
+// largest pool (its questions and as many explanations, each of 20 full lines), room
+// for the numbers, headings and syllabus a release adds. Past it nothing is parsed.
+constexpr std::int64_t MAX_RELEASE_TEXT_BYTES = std::int64_t{MAX_QUESTIONS} * 2 * 20 * 62 * 4;
 constexpr int MAX_EXPLANATIONS = praxo::MAX_EXPLANATION_VALUES - 1;
 
 // Folds the release into nine areas and lays out the four files. The result refers

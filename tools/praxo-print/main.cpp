@@ -53,9 +53,15 @@ int run(int argc, char** argv) {
         std::cerr << "praxo-print: skipped " << stats.unknownCommands << " unknown printer command(s), "
                   << stats.skippedBytes << " byte(s)\n";
     if (stats.truncated) std::cerr << "praxo-print: the printer file ends inside a command\n";
-    std::cout << praxo::visible(output.string()) << ": " << stats.pages << (stats.pages == 1 ? " page\n" : " pages\n")
-              << std::flush;
-    return std::cout ? 0 : 1;
+    // The PDF itself may be the standard output; the page count then goes with the notes.
+    std::ostream& report = praxo::namesStandardOutput(output) ? std::cerr : std::cout;
+    report << praxo::visible(output.string()) << ": " << stats.pages << (stats.pages == 1 ? " page\n" : " pages\n")
+           << std::flush;
+    if (!report) {
+        std::cerr << "praxo-print: the PDF is written, but not the page count: cannot write the standard output\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_set>
 
 #include "core/cp437.h"
 #include "printer_pdf.h"
@@ -105,6 +108,26 @@ private:
     std::size_t runPage_ = 0;
     bool runOpen_ = false;
 
+    // What is already on the sheets the head can still reach (the current one, and the
+    // next for the lower pins of a bit image): a character or a row of dots printed again
+    // where it already is adds nothing, so that overprinting costs no memory and the
+    // work stays in proportion to the page, not to the bytes.
+    std::map<std::size_t, std::unordered_set<std::uint64_t>> printed_;
+
+    // True the first time `key` is printed on sheet `index`.
+    bool firstOn(std::size_t index, std::uint64_t key) {
+        while (!printed_.empty() && printed_.begin()->first < page_) printed_.erase(printed_.begin());
+        return printed_[index].insert(key).second;
+    }
+    static std::uint64_t characterKey(long x, long y, std::uint8_t b) {
+        return (std::uint64_t{1} << 62) | (static_cast<std::uint64_t>(y) << 24) | (static_cast<std::uint64_t>(x) << 8) |
+               b;
+    }
+    static std::uint64_t dotsKey(long x, long y, long width) {
+        return (std::uint64_t{2} << 62) | (static_cast<std::uint64_t>(y) << 40) |
+               (static_cast<std::uint64_t>(x) << 20) | static_cast<std::uint64_t>(width);
+    }
+
     PrintedPage& sheet(std::size_t index) {
         if (pages_.size() <= index) pages_.resize(index + 1);
         return pages_[index];
@@ -155,6 +178,13 @@ private:
     void character(std::uint8_t b) {
         if (x_ + CHAR_PITCH > LINE_WIDTH) lineFeed(spacing_);  // a full line wraps, as on paper
         if (b != ' ') keepLineOnSheet();
+        if (b != ' ' && !firstOn(page_, characterKey(x_, y_, b))) {
+            // Struck again where it already is: nothing new on paper.
+            flushRun();
+            ++stats_.characters;
+            x_ += CHAR_PITCH;
+            return;
+        }
         if (isDrawnCell(b)) {
             flushRun();
             sheet(page_).cells.push_back({toPointsX(x_), toPointsY(y_), b});
@@ -204,6 +234,7 @@ private:
                 }
                 long start = c;
                 while (c < drawn && (static_cast<std::uint8_t>(data[c]) & mask)) ++c;
+                if (!firstOn(onPage, dotsKey(x_ + start * pitch, dotY, (c - start) * pitch))) continue;
                 sheet(onPage).dots.push_back({toPointsX(x_ + start * pitch), toPointsY(dotY),
                                               static_cast<double>((c - start) * pitch) * 72.0 / H_UNITS_PER_INCH,
                                               static_cast<double>(DOT_PITCH) * 72.0 / V_UNITS_PER_INCH});

@@ -4,7 +4,6 @@
 // 10 cpi at 12 points.
 #include <zlib.h>
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -450,19 +449,9 @@ bool renderPrinterStreamToPdf(const std::string& streamBytes, const std::filesys
     }
     const std::string bytes = w.finish(CATALOG, INFO);
 
-    // A character device (a printer that takes PDF, /dev/stdout) is written directly;
-    // a file is written beside the target and renamed over it, so a failed write leaves
-    // no half PDF; anything else is refused.
+    // The output is the user's: standard output, a device or FIFO directly, a file atomically.
     try {
-        struct stat st {};
-        if (::stat(pdf.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
-            auto out = createInPlaceAt(pdf, InPlaceKind::REGULAR_OR_CHARACTER_DEVICE);
-            out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out->close();
-            if (!*out) throw Failure{failureNumberFromErrno(errno)};
-        } else {
-            writeFileAtomicallyAt(pdf, bytes);
-        }
+        writeOutputAt(pdf, bytes);
     } catch (const Failure& f) {
         return fail(error, "cannot write " + pdf.string() + ": " + describeFileFailure(f));
     }
