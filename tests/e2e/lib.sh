@@ -36,6 +36,9 @@ e2e_init() {
   # A program started where there is no pool works in the study directory: keep it here,
   # away from the real one.
   export XDG_DATA_HOME="$E2E_DIR/.xdg-data"
+  # faketime preloads its library before a sanitizer build's runtime; the runtime works
+  # behind it, but refuses to start unless told not to check the order.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
   trap e2e_cleanup EXIT
 }
 
