@@ -41,9 +41,10 @@ constexpr const char* USAGE =
     "  --version        show the version and exit\n"
     "\n"
     "Files: config.dat (colours), NAME.SC<pool letter> (saved sessions), NAME.hst\n"
-    "(every answer given in the pool NAME), NAME.exh (practice exams), lastpool.dat\n"
-    "(the pool opened last), Score.hld, LPT1.PRN and LPT1.PDF (written tests), all in\n"
-    "the directory the run works in.\n"
+    "(every answer given in the pool NAME), NAME.exm (the exam in progress), NAME.exh\n"
+    "(practice exams), lastpool.dat (the pool opened last), Score.hld, LPT1.PRN and\n"
+    "LPT1.PDF (written tests), *.lck (locks of what is open), all in the directory the\n"
+    "run works in.\n"
     "See praxo(1) and README.md.\n";
 
 // The study directory when a run started here works there; nothing when it stays here.
