@@ -151,10 +151,11 @@ if ! e2e_screen | grep -qF "terminal layer not built yet"; then
   e2e_wait_for "ENTER SELECTION -> A"
   e2e_keys q  # raw mode again: the key acts at once, without Enter
   e2e_wait_gone "Quit Program"
+  # The typed line may echo before the shell reads it (a slow exit), so wait for the
+  # shell's answer, which the typed text cannot match.
   e2e_type 'echo "DONE:$?"'
   e2e_keys Enter
-  e2e_wait_for "DONE:"
-  e2e_expect_screen "DONE:0"
+  e2e_wait_for "DONE:0"
   [[ "$(e2e_format '#{alternate_on}')" == 0 ]] || e2e_fail "after fg and Q: still on the alternate screen"
   [[ "$(e2e_format '#{cursor_flag}')" == 1 ]] || e2e_fail "after fg and Q: cursor left hidden"
   echo "ok: praxo stopped with Ctrl-Z and continued with fg, SIGPIPE and SIGXFSZ ignored"
