@@ -30,7 +30,7 @@ ProgressFacts gatherProgress(StudyLayer& p, const std::filesystem::path& history
     for (int a = 1; a <= AREA_COUNT; ++a) f.areaLines[a] = index.areas[a].line;
     f.nowUtc = p.platform.clock.utcSeconds();
 
-    const PoolShape shape = poolShapeOf(p);
+    const PoolShape& shape = loadedPoolShape(p);
     LearnerRead history = loadLearnerModel(historyDir, p.pool.poolName);
     f.problems = std::move(history.problems);
     const LearnerModel& model = history.model;

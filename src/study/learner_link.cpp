@@ -38,6 +38,10 @@ PoolShape poolShapeOf(PoolLayer& p) {
 
 const PoolShape& loadedPoolShape(StudyLayer& p) {
     if (!p.learner.shape) p.learner.shape = poolShapeOf(p);
+    // The keys stay for the pool; the quotas are the index's now (a written test's counts or a
+    // resumed test's change them).
+    for (int a = 1; a <= AREA_COUNT; ++a)
+        p.learner.shape->quota[static_cast<std::size_t>(a)] = p.pool.index.areas[a].examQuota;
     return *p.learner.shape;
 }
 

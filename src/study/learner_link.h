@@ -33,7 +33,8 @@ struct LearnerLink {
     }
 };
 
-// The shape of the loaded pool, made once per pool (poolShapeOf).
+// The shape of the loaded pool: its questions read once per pool (poolShapeOf), the
+// quotas as the index holds them now.
 const PoolShape& loadedPoolShape(StudyLayer& p);
 
 // The history's name of the mode of the classic question loop now: "test", "auto", "area"

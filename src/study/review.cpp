@@ -50,10 +50,9 @@ struct PoolMemory {
 };
 
 PoolMemory readPoolMemory(StudyLayer& p) {
-    PoolMemory m{poolShapeOf(p), {}, false};
-    HistoryRead history = readHistory(p.platform.currentDirectory, p.pool.poolName);
-    m.anyHistory = !history.answers.empty();
-    m.model = buildLearnerModel(history.answers);
+    PoolMemory m{loadedPoolShape(p), {}, false};
+    m.model = loadLearnerModel(p.platform.currentDirectory, p.pool.poolName).model;
+    m.anyHistory = m.model.answers > 0;
     return m;
 }
 

@@ -119,7 +119,7 @@ void showSummary(StudyLayer& p, bool resumeAllowed) {
     // with fewer groups than its quota asks only those. A written test's answers were the
     // program's own, also when its session is resumed.
     const int testLength =
-        s.sampleTestActive && !p.writtenTestActive && !s.programAnswered ? testLengthOf(poolShapeOf(p)) : 0;
+        s.sampleTestActive && !p.writtenTestActive && !s.programAnswered ? testLengthOf(loadedPoolShape(p)) : 0;
     if (testLength > 0) {
         p.screen.color(p.colors.highlite.foreground, basic.background);
         // Row 10: the exit menu covers the box from row 14 on.
