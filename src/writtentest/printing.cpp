@@ -26,14 +26,21 @@ constexpr int FIGURE_LINES = 18;
 // Lines charged besides the question's need when its block stays on the current page.
 constexpr int BLOCK_EXTRA_LINES = 4;
 
-void holdWrite(WrittenTestLayer& p, const std::string& line) {
-    if (!p.written.holdFile) throw Failure{FAIL_BAD_FILE_NAME};
+// Runs a write or close of the test's files; one that fails marks the test, so that it
+// replaces nothing of the test before.
+template <class Write>
+void trackedWrite(WrittenTestLayer& p, Write&& write) {
     try {
-        writeToStream(*p.written.holdFile, line + CRLF);
+        write();
     } catch (const Failure&) {
         p.written.testWriteFailed = true;
         throw;
     }
+}
+
+void holdWrite(WrittenTestLayer& p, const std::string& line) {
+    if (!p.written.holdFile) throw Failure{FAIL_BAD_FILE_NAME};
+    trackedWrite(p, [&] { writeToStream(*p.written.holdFile, line + CRLF); });
 }
 
 // An answer-sheet number: right-aligned in two columns, or in full after "%" when it
@@ -57,12 +64,7 @@ std::string printable(std::string text) {
 
 void printerWrite(WrittenTestLayer& p, const std::string& bytes) {
     if (!p.written.printer) throw Failure{FAIL_DEVICE_TIMEOUT};
-    try {
-        writeToStream(*p.written.printer, bytes);
-    } catch (const Failure&) {
-        p.written.testWriteFailed = true;
-        throw;
-    }
+    trackedWrite(p, [&] { writeToStream(*p.written.printer, bytes); });
 }
 
 void finishTestFiles(WrittenTestLayer& p) {
@@ -126,8 +128,8 @@ void printSheet(WrittenTestLayer& p) {
     SiteScope site(p, SITE_CHOOSERS_AND_PRINTING);
     // Read the noted answers back from the hold file itself, as printed so far.
     if (p.written.holdFile) {
-        p.written.holdFile->close();
-        p.written.holdFile.reset();
+        const std::unique_ptr<FileStream> hold = std::move(p.written.holdFile);
+        trackedWrite(p, [&] { closeWritten(*hold); });
     }
     const fs::path holdPath = p.written.testFiles.pathFor(resolveFile(p.platform.currentDirectory, HOLD_FILE_NAME));
     const std::string held = readFileAt(holdPath, ANY_SIZE);
@@ -160,12 +162,7 @@ void printAnswerSheet(WrittenTestLayer& p) {
     if (!p.written.printerFile) return;  // not the printer file of a run: nothing to render
     p.written.printer = nullptr;
     const std::unique_ptr<FileStream> printerFile = std::move(p.written.printerFile);
-    try {
-        closeWritten(*printerFile);
-    } catch (const Failure&) {
-        p.written.testWriteFailed = true;
-        throw;
-    }
+    trackedWrite(p, [&] { closeWritten(*printerFile); });
     // The test is complete: it replaces the one before, before its PDF is made.
     finishTestFiles(p);
 
