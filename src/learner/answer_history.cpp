@@ -58,16 +58,8 @@ bool parseHistoryLine(std::string_view line, Answer& out, std::string* reason) {
     };
     if (line.size() > MAX_LINE) return fail("line too long");
     std::string_view fields[8];
-    int n = 0;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && line[pos] == ' ') ++pos;
-        if (pos >= line.size()) break;
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
-        if (n == 8) return fail("too many fields");
-        fields[n++] = line.substr(pos, end - pos);
-        pos = end;
-    }
+    const int n = splitFields(line, fields, 8);
+    if (n > 8) return fail("too many fields");
     if (n != 7) return fail("expected 7 fields: time, mode, session, question, answer, key, first/repeat");
     Answer& a = out;
     if (!parseUtcTimeText(fields[0], a.utc)) return fail("the time is not of the form 2026-12-21T09:15:02.125Z");

@@ -27,16 +27,8 @@ std::string examLine(const ExamResult& r) {
 }
 
 bool parseExamLine(std::string_view line, ExamResult& out, std::string& reason) {
-    std::vector<std::string_view> f;
-    std::size_t pos = 0;
-    while (pos < line.size() && f.size() <= 14) {
-        while (pos < line.size() && line[pos] == ' ') ++pos;
-        if (pos >= line.size()) break;
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
-        f.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    if (f.size() != 14) {
+    std::string_view f[14];
+    if (splitFields(line, f, 14) != 14) {
         reason = "expected 14 fields: time, right, total, pass mark, pass/fail, and nine areas right/asked";
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,20 @@
 #include "platform/files.h"
 
 namespace praxo {
+
+int splitFields(std::string_view line, std::string_view* fields, int capacity) {
+    int n = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        if (pos >= line.size()) break;
+        const std::size_t end = std::min(line.find(' ', pos), line.size());
+        if (n == capacity) return capacity + 1;
+        fields[n++] = line.substr(pos, end - pos);
+        pos = end;
+    }
+    return n;
+}
 
 namespace {
 

@@ -14,6 +14,10 @@ namespace praxo {
 std::string utcTimeText(double utc);
 bool parseUtcTimeText(std::string_view text, double& utc);
 
+// The blank-separated fields of `line`, into `fields` (room for `capacity`): their number,
+// or capacity + 1 when the line holds more.
+int splitFields(std::string_view line, std::string_view* fields, int capacity);
+
 // Appends `line` (with its line end) to `fileName` in `dir` with one O_APPEND write and
 // syncs it, holding the lock "fileName.lck". Unless `lineEndChecked`, first gives a file
 // that does not end in a line end one, so that a torn line cannot swallow this one; sets

@@ -41,12 +41,17 @@ constexpr int SENT_SIGNALS[] = {SIGUSR1,  SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, 
 };
 constexpr int FAULT_SIGNALS[] = {SIGABRT, SIGSEGV, SIGBUS, SIGTRAP, SIGSYS, SIGFPE, SIGILL};
 
-// Calls `f` for every signal that ends the program through onTerminatingSignal.
+// Calls `f` for every signal that can end the program from outside.
 template <class F>
-void forEachEndingSignal(F f) {
+void forEachSentSignal(F f) {
     for (int s : TERMINATING_SIGNALS) f(s);
     for (int s : SENT_SIGNALS) f(s);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
+// Calls `f` for every signal that ends the program through onTerminatingSignal.
+template <class F>
+void forEachEndingSignal(F f) {
+    forEachSentSignal(f);
     for (int s : FAULT_SIGNALS) f(s);
 }
 // Stop and continue, as full-screen programs do them.
@@ -72,9 +77,9 @@ sigset_t terminatingSignals() {
 
 // Every signal that can end the program from outside; faults cannot wait.
 sigset_t sentSignals() {
-    sigset_t set = terminatingSignals();
-    for (int s : SENT_SIGNALS) sigaddset(&set, s);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+    sigset_t set;
+    sigemptyset(&set);
+    forEachSentSignal([&](int s) { sigaddset(&set, s); });
     return set;
 }
 

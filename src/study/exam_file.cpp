@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "learner/line_file.h"
 #include "learner/readiness.h"
 #include "study/exam.h"
 #include "study/study.h"
@@ -14,19 +15,6 @@ namespace praxo {
 namespace {
 
 constexpr std::string_view EXAM_FILE_HEAD = "PRAXO-EXAM 1";
-
-// The blank-separated words of a line.
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
 
 // A whole decimal number, the word and nothing else.
 std::optional<long long> wholeNumber(std::string_view word) {
@@ -73,8 +61,8 @@ ExamFileRead parseExamFile(std::string_view text, const std::vector<std::string>
         start = end + 1;
     }
     if (lines.empty()) return {std::nullopt, "it is empty"};
-    const std::vector<std::string_view> head = words(lines[0]);
-    if (head.size() != 5 || std::string(head[0]) + " " + std::string(head[1]) != EXAM_FILE_HEAD)
+    std::string_view head[5];
+    if (splitFields(lines[0], head, 5) != 5 || std::string(head[0]) + " " + std::string(head[1]) != EXAM_FILE_HEAD)
         return {std::nullopt, "it is no exam file of this program"};
     const auto started = wholeNumber(head[2]);
     const auto position = wholeNumber(head[3]);
@@ -88,9 +76,10 @@ ExamFileRead parseExamFile(std::string_view text, const std::vector<std::string>
     paper.position = static_cast<int>(*position);
     const int poolSize = static_cast<int>(keys.size()) - 1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string_view> w = words(lines[i]);
+        std::string_view w[3];
+        const int fields = splitFields(lines[i], w, 3);
         const std::string where = "line " + std::to_string(i + 1);
-        if (w.size() != 3 || w[2].size() != 1) return {std::nullopt, where + " is damaged"};
+        if (fields != 3 || w[2].size() != 1) return {std::nullopt, where + " is damaged"};
         const auto q = wholeNumber(w[0]);
         const char given = w[2][0];
         if (!q || (given != EXAM_UNANSWERED && (given < 'A' || given > 'D')))
