@@ -7,6 +7,8 @@
 
 namespace praxo {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The chooser's message line: the box's width less its borders.
@@ -46,6 +48,24 @@ bool isSwitchWord(std::string_view word) {
     return true;
 }
 
+PoolMatch matchPool(const std::vector<NamedPool>& known, std::string_view word) {
+    // A base name names one file; a class may be shared by several pools (two releases of
+    // one class), and then names none for sure.
+    const NamedPool* byName = nullptr;
+    const NamedPool* byClass = nullptr;
+    int names = 0, classes = 0;
+    for (const NamedPool& pool : known) {
+        if (equalNoCase(pool.baseName, word)) {
+            byName = &pool;
+            ++names;
+        } else if (!pool.className.empty() && equalNoCase(pool.className, word)) {
+            byClass = &pool;
+            ++classes;
+        }
+    }
+    return {names == 1 ? byName : names == 0 && classes == 1 ? byClass : nullptr, names > 0 ? names : classes};
+}
+
 CommandWords readCommandWords(std::string_view tail, const std::function<std::vector<NamedPool>()>& pools) {
     CommandWords words;
     std::vector<NamedPool> known;
@@ -60,45 +80,31 @@ CommandWords readCommandWords(std::string_view tail, const std::function<std::ve
             known = pools();
             listed = true;
         }
-        // A base name names one file; a class may be shared by several pools (two releases
-        // of one class), and then names none for sure.
-        const NamedPool* byName = nullptr;
-        const NamedPool* byClass = nullptr;
-        int names = 0, classes = 0;
-        for (const NamedPool& pool : known) {
-            if (equalNoCase(pool.baseName, word)) {
-                byName = &pool;
-                ++names;
-            } else if (!pool.className.empty() && equalNoCase(pool.className, word)) {
-                byClass = &pool;
-                ++classes;
-            }
-        }
-        const NamedPool* named = names == 1 ? byName : names == 0 && classes == 1 ? byClass : nullptr;
-        if (named) {
-            if (words.pool.empty()) words.pool = named->baseName;
+        const PoolMatch match = matchPool(known, word);
+        if (match.named) {
+            if (words.pool.empty()) words.pool = match.named->baseName;
             continue;
         }
         words.switches += (words.switches.empty() ? "" : " ") + word;
         if (words.unmatched.empty()) {
             words.unmatched = word;
-            words.unmatchedPools = names > 0 ? names : classes;
+            words.unmatchedPools = match.count;
         }
     }
     return words;
 }
 
-std::vector<NamedPool> namedPools(const Program& p) {
+std::vector<NamedPool> namedPools(const fs::path& dir) {
     std::vector<NamedPool> pools;
     std::vector<std::string> files;
     try {
-        files = poolFiles(p.platform.currentDirectory);
+        files = poolFiles(dir);
     } catch (const Failure&) {
         return pools;
     }
     for (const std::string& file : files) {
         const std::string base = nameBeforeFirstDot(file);
-        pools.push_back({base, readPoolSummary(p.platform.currentDirectory, base).className});
+        pools.push_back({base, readPoolSummary(dir, base).className});
     }
     return pools;
 }

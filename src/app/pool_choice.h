@@ -2,6 +2,7 @@
 // Which pool a run opens: one named on the command line, else the learner's choice in
 // "Select Exam Class", whose rows name each pool's class and years and whose highlight
 // starts on the pool used last.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,11 +41,18 @@ bool isSwitchWord(std::string_view word);
 // several by class, is read as switch letters as before and noted in `unmatched`.
 // `pools` is asked only when a word is no switch word. Words beginning "--" are options,
 // never part of the tail.
+// The pool `word` names among `known`: by its base name, else by its class (either case);
+// none when it names no pool or several, and then `count` says how many it named.
+struct PoolMatch {
+    const NamedPool* named = nullptr;
+    int count = 0;
+};
+PoolMatch matchPool(const std::vector<NamedPool>& known, std::string_view word);
+
 CommandWords readCommandWords(std::string_view tail, const std::function<std::vector<NamedPool>()>& pools);
 
-// The pools of the program's directory as NamedPool, without throwing: an unreadable
-// directory names none.
-std::vector<NamedPool> namedPools(const Program& p);
+// The pools of `dir` as NamedPool, without throwing: an unreadable directory names none.
+std::vector<NamedPool> namedPools(const std::filesystem::path& dir);
 
 // The chooser's message and the line for standard error for an unmatched word, e.g.
 // "No pool named 'tehc' here" (cut to fit the chooser's message line) and

@@ -142,16 +142,14 @@ public:
 };
 
 // The pool a word names in `dir` as a pool word of the command line does (its base name,
-// else its class, any case); nothing when it names none or several.
+// else its class, any case; a word of switch letters names none); nothing when it names
+// none or several.
 std::optional<std::string> findPool(const fs::path& dir, const std::string& word) {
-    if (dir.empty()) return std::nullopt;
-    const CommandWords words = readCommandWords(word, [&] {
-        std::vector<NamedPool> pools;
-        for (const std::string& base : poolNames(dir)) pools.push_back({base, readPoolSummary(dir, base).className});
-        return pools;
-    });
-    if (words.pool.empty()) return std::nullopt;
-    return words.pool;
+    if (dir.empty() || word.empty() || isSwitchWord(word)) return std::nullopt;
+    const std::vector<NamedPool> pools = namedPools(dir);
+    const PoolMatch match = matchPool(pools, word);
+    if (!match.named) return std::nullopt;
+    return match.named->baseName;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void startUp(Program& p) {
 
     std::vector<NamedPool> pools;
     const CommandWords words = readCommandWords(p.platform.commandTail, [&] {
-        pools = namedPools(p);
+        pools = namedPools(p.platform.currentDirectory);
         return pools;
     });
     applySwitches(p.switches, words.switches);
