@@ -302,7 +302,8 @@ ExamResult resultOf(const ExamScore& score, double utc) {
 // the result into NAME.exh; then the exam in progress is gone.
 void recordExam(StudyLayer& p, const ExamPaper& paper, const ExamScore& score, ExamFiles& files) {
     for (const ExamItem& item : paper.items)
-        if (item.given != EXAM_UNANSWERED) recordAnswer(p, item.question, item.given, true, "exam", "-");
+        if (item.given != EXAM_UNANSWERED)
+            recordAnswer(p, item.question, item.given, true, "exam", "-", {});  // the result is drawn next
     const ExamResult result = resultOf(score, p.platform.clock.utcSeconds());
     runStep(p, SITE_OTHER, [&] { appendExamResult(p.platform.currentDirectory, p.pool.poolName, result); });
     files.remove();

@@ -23,7 +23,7 @@ void recordAnswer(StudyLayer& p, bool correct, char given) {
     if (given != 0 && !p.writtenTestActive) {
         const bool own = !p.learner.feedbackMode.empty();
         recordAnswer(p, q.number, given, indicator == NOT_TRIED, own ? p.learner.feedbackMode : classicModeName(p),
-                     own ? "-" : sessionNameOf(p));
+                     own ? "-" : sessionNameOf(p), [&] { redrawQuestionScreen(p); });
     }
     indicator = indicatorAfterAnswer(indicator, correct);
     // Every answer is on disk at once: nothing is lost when the program ends otherwise than by Q.

@@ -60,7 +60,7 @@ std::string sessionNameOf(const StudyLayer& p) {
 }
 
 void recordAnswer(StudyLayer& p, int question, char given, bool firstTry, std::string_view mode,
-                  std::string_view session) {
+                  std::string_view session, const std::function<void()>& redrawAfterWait) {
     const PoolShape& shape = loadedPoolShape(p);
     if (question < 1 || question > static_cast<int>(shape.questions.size())) return;
     const std::string& key = p.pool.index.entries[question].correctAnswer;
@@ -73,13 +73,8 @@ void recordAnswer(StudyLayer& p, int question, char given, bool firstTry, std::s
     a.key = key.empty() ? '?' : key[0];
     a.firstTry = firstTry;
     if (!p.learner.writer) p.learner.writer.emplace(p.platform.currentDirectory, p.pool.poolName);
-    int attempts = 0;
-    runStep(p, SITE_OTHER, [&] {
-        ++attempts;
-        p.learner.writer->append(a);
-    });
-    // A second attempt followed the write-protect message, which cleared the screen.
-    if (attempts > 1) redrawQuestionScreen(p);
+    runAnswerWrite(
+        p, [&] { p.learner.writer->append(a); }, redrawAfterWait);
 }
 
 }  // namespace praxo

@@ -1,6 +1,7 @@
 #pragma once
 // The study engine's link to the learner's record: the loaded pool's shape for the
 // readiness and review arithmetic, and the answer history written as answers are given.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,9 @@ std::string sessionNameOf(const StudyLayer& p);
 
 // Appends the learner's answer to question `question` (1-based in the loaded pool) to the
 // pool's history and syncs it; for every answer the learner gives, never for answers the
-// program gives itself. A failure goes to the failure handler as every file's does.
+// program gives itself. A failure goes to the failure handler as every file's does; after
+// a write-protect wait `redrawAfterWait` (when given) draws the asking screen again.
 void recordAnswer(StudyLayer& p, int question, char given, bool firstTry, std::string_view mode,
-                  std::string_view session);
+                  std::string_view session, const std::function<void()>& redrawAfterWait);
 
 }  // namespace praxo

@@ -133,7 +133,8 @@ struct Review {
             } else {
                 const bool right = key == p.pool.presented.correctAnswer;
                 const bool firstTry = asked.insert(question).second;
-                recordAnswer(p, question, key[0], firstTry, answerModeName(AnswerMode::REVIEW), "-");
+                recordAnswer(p, question, key[0], firstTry, answerModeName(AnswerMode::REVIEW), "-",
+                             [&] { drawScreen(); });
                 if (firstTry) ++tally.answered;
                 if (right) ++(firstTry ? tally.right : tally.putRight);
                 queue.answered(right);

@@ -177,20 +177,25 @@ void keepSessionForExit(StudyLayer& p) {
     p.platform.keepFileForExit(resolveFile(dir, p.session.sessionFileName), sessionFileText(p));
 }
 
-void saveAnsweredSession(StudyLayer& p) {
+void runAnswerWrite(StudyLayer& p, const std::function<void()>& write, const std::function<void()>& redraw) {
     // The answer letter echoed after the prompt, which the feedback keeps on screen.
     const Cell echo = p.screen.cell(23, 43);
     int attempts = 0;
     runStep(p, SITE_OTHER, [&] {
         ++attempts;
-        saveSession(p);
+        write();
     });
     // A second attempt followed the write-protect message, which cleared the screen.
-    if (attempts > 1) {
-        redrawQuestionScreen(p);
+    if (attempts > 1 && redraw) {
+        redraw();
         p.screen.color(echo.foreground, echo.background);
         printAt(p, 23, 43, std::string(1, static_cast<char>(echo.ch)));
     }
+}
+
+void saveAnsweredSession(StudyLayer& p) {
+    runAnswerWrite(
+        p, [&] { saveSession(p); }, [&] { redrawQuestionScreen(p); });
 }
 
 namespace {

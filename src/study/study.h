@@ -47,6 +47,10 @@ void keepSessionForExit(StudyLayer& p);
 // The save after an answer, under the failure handler like the summary's; after a
 // write-protect wait the question screen is drawn again.
 void saveAnsweredSession(StudyLayer& p);
+// Runs `write` (a file write that follows an answer) under the failure handler. A
+// write-protect wait clears the screen: after a second attempt `redraw` (when given) draws
+// it again and the answer letter echoed after the prompt is put back.
+void runAnswerWrite(StudyLayer& p, const std::function<void()>& write, const std::function<void()>& redraw);
 // Reads the session file into the state and sets the four session fields.
 // A damaged file ends in a Failure with a message of its own.
 void loadSession(StudyLayer& p);

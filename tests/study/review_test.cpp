@@ -157,6 +157,32 @@ TEST_F(Review, MissesFirstOldestFirstThenLowestRecallAMissAgainAfterThreeRecorde
     EXPECT_EQ(summary.text(10, 6, 34), "1 question falls due on 2026-12-22");
 }
 
+TEST_F(Review, AnAnswerRecordedOnlyOnASecondAttemptRedrawsTheReviewScreen) {
+    studied(2, now - 2 * DAY, false);
+    // The history's lock a directory: the append fails until the handler clears it and, as
+    // after the write-protect message, the screen is left cleared.
+    std::filesystem::remove(platform.currentDirectory / "TEST.hst.lck");
+    std::filesystem::create_directory(platform.currentDirectory / "TEST.hst.lck");
+    int failures = 0;
+    p.failureHandler = [&](const Failure&) {
+        ++failures;
+        std::filesystem::remove(platform.currentDirectory / "TEST.hst.lck");
+        platform.screen.cls();
+        return FailureOutcome::RETRY;
+    };
+    keys({"B", " ", " "});  // question 2 right, then the summary
+    runReview(p);
+    EXPECT_EQ(failures, 1);
+    ASSERT_GE(keyboard.seen.size(), 2u);
+    // The feedback stands on the review's own screen drawn again, not on the session's.
+    const TextScreen& feedback = keyboard.seen[1].screen;
+    EXPECT_EQ(feedback.text(23, 67, 13), "╚═╡REVIEW╞══╝");
+    EXPECT_EQ(feedback.text(4, 69, 3), "Due");
+    EXPECT_EQ(feedback.row(2), keyboard.seen[0].screen.row(2));
+    EXPECT_EQ(feedback.text(23, 43, 1), "B") << "the answer's echo kept";
+    EXPECT_EQ(readHistory(platform.currentDirectory, "TEST").answers.size(), 2u);
+}
+
 TEST_F(Review, QEndsTheReviewWithTheSummaryAndTheNextDueDay) {
     studied(2, now - 2 * DAY, false);
     studied(4, now - 3 * DAY, false);
