@@ -70,6 +70,8 @@ void showTitleAndHelp(Program& p) {
 }
 
 void showEntryMenu(Program& p) {
+    // The pool stays while the entry screen is shown again and again: its line is read once.
+    const std::string poolLine = openPoolLine(p);
     for (;;) {
         resetMenuTable(p);
         // The classic rows keep their letters, texts and order; the newer modes stand before
@@ -88,7 +90,7 @@ void showEntryMenu(Program& p) {
         int row = 0;
         for (const auto& r : ROWS) setMenuRow(p, ++row, r[0], r[1]);
         clearFramed(p);
-        printAt(p, 3, 15, openPoolLine(p));  // above the box and the shadows of the menus over it
+        printAt(p, 3, 15, poolLine);  // above the box and the shadows of the menus over it
         showDueForReview(p);
         // Straight on where the learner is: resume a pool's session, or start its first.
         const std::string start = poolHasSessions(p) ? "R" : "N";
