@@ -23,7 +23,7 @@ new_dir() {
 # The program in DIR from a shell that records its standard error and, once it has ended,
 # shows its exit status and the terminal's line settings.
 start() {
-  e2e_start "$1" bash -c '"$0" g 2>err.txt; echo "EXIT:$?"; stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo)" | tr "\n" " "; exec sleep 600' "$praxo"
+  e2e_start "$1" bash -c '"$0" g 2>err.txt; echo "EXIT:$?"; stty -a | tr " " "\n" | grep -xE -- "-?(icanon|echo)" | tr "\n" " "; echo "SETTINGS-SHOWN"; exec sleep 600' "$praxo"
   e2e_wait_for "Press any key to continue"
   e2e_keys x
   e2e_wait_for "Entry Screen for The Praxo"
@@ -52,8 +52,9 @@ answer() {
 }
 same_file() { cmp -s "$1" "$2" || e2e_fail "$3: $(diff <(tr -d '\r' <"$1") <(tr -d '\r' <"$2") | head -5)"; }
 restored() {
-  e2e_wait_for "EXIT:"
-  e2e_screen | grep -qF -- "icanon echo" || e2e_fail "$1: the terminal was left in raw mode"
+  # The line settings are printed after the exit status: wait for their end, not the status.
+  e2e_wait_for "SETTINGS-SHOWN"
+  e2e_screen | grep -qE -- "(^|[^-])icanon echo SETTINGS-SHOWN" || e2e_fail "$1: the terminal was left in raw mode"
   [[ "$(e2e_format '#{alternate_on}')" == 0 ]] || e2e_fail "$1: the terminal is still on the alternate screen"
 }
 
