@@ -31,6 +31,11 @@ ViewWindow GraphicsScreen::viewWindow() const {
     return {std::clamp(view_.centreX - ww / 2, 0, w - ww), std::clamp(view_.centreY - wh / 2, 0, h - wh), ww, wh};
 }
 
+double GraphicsScreen::shapeOf(double w, double h) const {
+    if (width() == 0 || height() == 0 || h <= 0) return 0;
+    return (w / width()) / (h / height()) * 4.0 / 3.0;
+}
+
 int GraphicsScreen::width() const {
     switch (mode_) {
         case GraphicsMode::CGA: return CGA_WIDTH;

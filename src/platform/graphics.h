@@ -47,14 +47,25 @@ struct PictureDetail {
     int at(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// Where a figure's drawing lies on the screen (points, right and bottom exclusive) and
+// the shape it is to be seen at (width / height). Empty: no figure, the whole screen.
+struct FigureFrame {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double shape = 0;
+    bool empty() const { return right <= left || bottom <= top || shape <= 0; }
+};
+
 // What part of the graphics screen a display shows: all of it at zoom 1, half or a
 // quarter of each side at zoom 2 or 4, around a centre (in points). Where a detail
 // covers the part shown, displays draw from it instead of the screen's points.
+// Displays that show images (and so can show a drawing at its own shape) show the
+// figure's frame at zoom 1 instead of the whole screen, and draw zoom 1 from the detail.
 struct PictureView {
     int zoom = 1;
     int centreX = 0;
     int centreY = 0;
     std::shared_ptr<const PictureDetail> detail;
+    FigureFrame frame;
 };
 
 // The rectangle of points a view shows, kept inside the screen.
@@ -105,6 +116,9 @@ public:
     void setView(PictureView view);
     // The points the view shows.
     ViewWindow viewWindow() const;
+    // How wide a rectangle of width x height points looks against its height, on the
+    // 4:3 monitor the mode was made for.
+    double shapeOf(double width, double height) const;
 
     // Counts every change, so a display can tell whether it must repaint.
     std::uint64_t generation() const { return generation_; }

@@ -15,14 +15,6 @@ namespace praxo {
 
 namespace {
 
-// The source points a dot (or pixel) at `index` of `count` covers on a side of `size`
-// points: at least one, so a larger terminal repeats points.
-std::pair<int, int> span(int index, int count, int size) {
-    int from = static_cast<int>(static_cast<long long>(index) * size / count);
-    int to = static_cast<int>(static_cast<long long>(index + 1) * size / count);
-    return {from, std::max(to, from + 1)};
-}
-
 // The same on a side of `size` pixels standing for `points` points: fractions of points
 // map onto whole pixels, at least one.
 std::pair<int, int> fineSpan(double from, double to, double points, int size) {
@@ -31,23 +23,29 @@ std::pair<int, int> fineSpan(double from, double to, double points, int size) {
     return {a, b};
 }
 
+// A rectangle of screen points; a figure's frame has fractions of points.
+struct Window {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+Window windowOf(const ViewWindow& w) { return {double(w.left), double(w.top), double(w.width), double(w.height)}; }
+
 // Counts the colours (0-3) under each cell of a grid of across x down cells laid over
-// the part of the screen the view shows: from the screen's points, or from the detail
+// a window of the screen: from the screen's points, or, with `useDetail`, from the detail
 // where the cell's middle falls inside it.
 constexpr int DETAIL_INK_SHARE = 5;
 
 class ViewSampler {
 public:
-    ViewSampler(const GraphicsScreen& g, int across, int down)
-        : g_(g), window_(g.viewWindow()), detail_(g.view().detail.get()), across_(across), down_(down) {}
+    ViewSampler(const GraphicsScreen& g, Window window, int across, int down, bool useDetail)
+        : g_(g), window_(window), detail_(useDetail ? g.view().detail.get() : nullptr), across_(across), down_(down) {}
 
     std::array<int, 4> counts(int i, int j) const {
         std::array<int, 4> counts{};
         if (detail_ != nullptr && fromDetail(i, j, counts)) return counts;
-        auto [x0, x1] = span(i, across_, window_.width);
-        auto [y0, y1] = span(j, down_, window_.height);
-        for (int y = window_.top + y0; y < window_.top + y1 && y < g_.height(); ++y)
-            for (int x = window_.left + x0; x < window_.left + x1 && x < g_.width(); ++x) {
+        auto [x0, x1] = pointSpan(window_.left, window_.width, i, across_);
+        auto [y0, y1] = pointSpan(window_.top, window_.height, j, down_);
+        for (int y = std::max(y0, 0); y < y1 && y < g_.height(); ++y)
+            for (int x = std::max(x0, 0); x < x1 && x < g_.width(); ++x) {
                 int v = g_.point(x, y);
                 if (v > 0) ++counts[static_cast<std::size_t>(std::min(v, 3))];
             }
@@ -55,6 +53,14 @@ public:
     }
 
 private:
+    // The points cell `index` of `count` covers on a side from `from`, `size` points long:
+    // at least one, so a grid finer than the points repeats them.
+    static std::pair<int, int> pointSpan(double from, double size, int index, int count) {
+        int a = static_cast<int>(std::floor(from + double(index) * size / count));
+        int b = static_cast<int>(std::floor(from + double(index + 1) * size / count));
+        return {a, std::max(b, a + 1)};
+    }
+
     bool fromDetail(int i, int j, std::array<int, 4>& counts) const {
         const PictureDetail& d = *detail_;
         const double x0 = window_.left + double(i) * window_.width / across_;
@@ -77,11 +83,18 @@ private:
     }
 
     const GraphicsScreen& g_;
-    ViewWindow window_;
+    Window window_;
     const PictureDetail* detail_;
     int across_;
     int down_;
 };
+
+// What an image shows: the figure's frame at zoom 1, else the view's window.
+Window imageWindow(const GraphicsScreen& g) {
+    const FigureFrame& f = g.view().frame;
+    if (g.view().zoom <= 1 && !f.empty()) return {f.left, f.top, f.right - f.left, f.bottom - f.top};
+    return windowOf(g.viewWindow());
+}
 
 // Braille dot bits by column (0-1) and row (0-3) within a cell.
 constexpr std::array<std::array<int, 4>, 2> BRAILLE_BITS{{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
@@ -134,7 +147,9 @@ int sixelWrite(char* data, int size, void* priv) {
 std::vector<GraphicsCell> brailleCells(const GraphicsScreen& g, int columns, int rows) {
     std::vector<GraphicsCell> cells(static_cast<std::size_t>(std::max(columns, 0) * std::max(rows, 0)));
     if (g.width() == 0 || g.height() == 0 || columns <= 0 || rows <= 0) return cells;
-    const ViewSampler sampler(g, 2 * columns, 4 * rows);
+    // Braille keeps the screen's own points at zoom 1: its dots are coarser than the
+    // detail's strokes, which the ink share would thin out.
+    const ViewSampler sampler(g, windowOf(g.viewWindow()), 2 * columns, 4 * rows, g.view().zoom > 1);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             int bits = 0;
@@ -207,7 +222,7 @@ std::vector<unsigned char> viewPixels(const GraphicsScreen& g, int width, int he
     std::vector<unsigned char> pixels(static_cast<std::size_t>(std::max(width, 0)) *
                                       static_cast<std::size_t>(std::max(height, 0)));
     if (g.width() == 0 || g.height() == 0 || width <= 0 || height <= 0) return pixels;
-    const ViewSampler sampler(g, width, height);
+    const ViewSampler sampler(g, imageWindow(g), width, height, true);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::array<int, 4> counts = sampler.counts(x, y);
@@ -218,12 +233,24 @@ std::vector<unsigned char> viewPixels(const GraphicsScreen& g, int width, int he
     return pixels;
 }
 
-std::string sixelImage(const GraphicsScreen& g, int width, int height) {
-    const int w = g.width(), h = g.height();
-    if (w == 0 || h == 0 || width <= 0 || height <= 0) throw std::runtime_error("no graphics screen to encode");
-    std::vector<unsigned char> pixels = viewPixels(g, width, height);
-    const std::span<const Rgb> table = g.mode() == GraphicsMode::CGA ? std::span<const Rgb>(CGA_DEFAULT_PALETTE)
-                                                                     : std::span<const Rgb>(HERCULES_PALETTE);
+namespace {
+
+// The screen's colours as sixel and PNG palettes take them; with fewer than `limit` (a
+// terminal's colour registers, 0: any number), black and white only.
+std::vector<Rgb> paletteOf(const GraphicsScreen& g, int limit) {
+    std::vector<Rgb> table;
+    if (g.mode() == GraphicsMode::CGA)
+        table.assign(CGA_DEFAULT_PALETTE.begin(), CGA_DEFAULT_PALETTE.end());
+    else
+        table.assign(HERCULES_PALETTE.begin(), HERCULES_PALETTE.end());
+    if (limit > 0 && limit < static_cast<int>(table.size())) table = {Rgb{}, Rgb{0xFF, 0xFF, 0xFF}};
+    return table;
+}
+
+std::string encodeSixel(std::vector<unsigned char> pixels, int width, int height, const std::vector<Rgb>& table) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("no image to encode");
+    const auto last = static_cast<unsigned char>(table.size() - 1);
+    for (unsigned char& p : pixels) p = std::min(p, last);
     std::vector<unsigned char> palette;
     palette.reserve(3 * table.size());
     for (const Rgb& c : table) {
@@ -231,13 +258,11 @@ std::string sixelImage(const GraphicsScreen& g, int width, int height) {
         palette.push_back(c.g);
         palette.push_back(c.b);
     }
-    const int colours = static_cast<int>(table.size());
-
     std::string out;
     sixel_output_t* output = nullptr;
     sixel_dither_t* dither = nullptr;
     SIXELSTATUS status = sixel_output_new(&output, sixelWrite, &out, nullptr);
-    if (SIXEL_SUCCEEDED(status)) status = sixel_dither_new(&dither, colours, nullptr);
+    if (SIXEL_SUCCEEDED(status)) status = sixel_dither_new(&dither, static_cast<int>(table.size()), nullptr);
     if (SIXEL_SUCCEEDED(status)) {
         sixel_dither_set_palette(dither, palette.data());
         sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
@@ -249,59 +274,114 @@ std::string sixelImage(const GraphicsScreen& g, int width, int height) {
     return out;
 }
 
-ImageSize sixelImageSize(int columns, int rows, int pixelWidth, int pixelHeight) {
-    columns = std::max(columns, 1);
-    rows = std::max(rows, 2);
-    int cellWidth = pixelWidth > 0 ? pixelWidth / columns : 0;
-    int cellHeight = pixelHeight > 0 ? pixelHeight / rows : 0;
-    if (cellWidth <= 0 || cellHeight <= 0) {
-        // A small font's cell: the image then fits any terminal that did not say.
-        cellWidth = 6;
-        cellHeight = 12;
-    }
-    // The last row stays free: an image reaching it would scroll the terminal.
-    int areaWidth = columns * cellWidth, areaHeight = pictureRows(rows) * cellHeight;
-    int width = areaWidth, height = areaWidth * 3 / 4;
-    if (height > areaHeight) {
-        height = areaHeight;
-        width = areaHeight * 4 / 3;
-    }
-    return {std::max(width, 1), std::max(height, 1), cellWidth, cellHeight};
+// The view as the image `layout` describes: black around the picture.
+std::vector<unsigned char> layoutPixels(const GraphicsScreen& g, const ImageLayout& layout) {
+    std::vector<unsigned char> image(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+    const std::vector<unsigned char> picture = viewPixels(g, layout.pictureWidth, layout.pictureHeight);
+    for (int y = 0; y < layout.pictureHeight; ++y)
+        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y) * layout.pictureWidth, layout.pictureWidth,
+                    image.begin() + static_cast<std::ptrdiff_t>(layout.pictureTop + y) * layout.width +
+                        layout.pictureLeft);
+    return image;
 }
 
-std::string sixelFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows, int pixelWidth,
-                       int pixelHeight) {
-    ImageSize size = sixelImageSize(columns, rows, pixelWidth, pixelHeight);
-    int leftColumn = 1 + (columns * size.cellWidth - size.width) / 2 / size.cellWidth;
-    std::string out = "\x1b[0;40m\x1b[2J" + cursorTo(1, leftColumn);
-    out += sixelImage(g, size.width, size.height);
+// The terminal cleared black, the cursor where the image goes.
+std::string imageFrameStart(const ImageLayout& layout) { return "\x1b[0;40m\x1b[2J" + cursorTo(1, layout.leftColumn); }
+
+}  // namespace
+
+std::string sixelImage(const GraphicsScreen& g, int width, int height) {
+    if (g.width() == 0 || g.height() == 0) throw std::runtime_error("no graphics screen to encode");
+    return encodeSixel(viewPixels(g, width, height), width, height, paletteOf(g, 0));
+}
+
+TerminalPixels terminalPixels(int columns, int rows, int pixelWidth, int pixelHeight, const TerminalReplies& replies) {
+    TerminalPixels p;
+    if (columns > 0 && rows > 0 && pixelWidth >= columns && pixelHeight >= rows) {
+        // Some terminals count their inner border in: whole pixels per cell drop it.
+        p.cellWidth = pixelWidth / columns;
+        p.cellHeight = pixelHeight / rows;
+    } else if (replies.cellWidth > 0 && replies.cellHeight > 0) {
+        p.cellWidth = replies.cellWidth;
+        p.cellHeight = replies.cellHeight;
+    }
+    p.maxImageWidth = replies.maxImageWidth;
+    p.maxImageHeight = replies.maxImageHeight;
+    p.colours = replies.colours;
+    return p;
+}
+
+ImageLayout imageLayout(int columns, int rows, const TerminalPixels& pixels, double shape) {
+    const int cw = std::max(pixels.cellWidth, 1), ch = std::max(pixels.cellHeight, 1);
+    // The last row stays free: an image reaching it would scroll the terminal.
+    int across = std::max(columns, 1), down = pictureRows(std::max(rows, 2));
+    if (pixels.maxImageWidth > 0) across = std::clamp(pixels.maxImageWidth / cw, 1, across);
+    if (pixels.maxImageHeight > 0) down = std::clamp(pixels.maxImageHeight / ch, 1, down);
+    if (!(shape > 0)) shape = 4.0 / 3.0;
+    const int areaWidth = across * cw, areaHeight = down * ch;
+    ImageLayout l;
+    l.pictureWidth = areaWidth;
+    l.pictureHeight = static_cast<int>(std::lround(areaWidth / shape));
+    if (l.pictureHeight > areaHeight) {
+        l.pictureHeight = areaHeight;
+        l.pictureWidth = std::min(areaWidth, static_cast<int>(std::lround(areaHeight * shape)));
+    }
+    l.pictureWidth = std::max(l.pictureWidth, 1);
+    l.pictureHeight = std::max(l.pictureHeight, 1);
+    // The whole area, black around the picture: what the text screen left there is gone
+    // even on a terminal that keeps cells under an image as they were drawn.
+    l.columns = across;
+    l.rows = down;
+    l.width = areaWidth;
+    l.height = areaHeight;
+    l.pictureLeft = (l.width - l.pictureWidth) / 2;
+    l.pictureTop = 0;
+    l.leftColumn = 1 + (std::max(columns, 1) - l.columns) / 2;
+    return l;
+}
+
+double imageShape(const GraphicsScreen& g) {
+    const FigureFrame& f = g.view().frame;
+    if (g.view().zoom <= 1 && !f.empty()) return f.shape;
+    return 4.0 / 3.0;
+}
+
+std::string sixelFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows,
+                       const TerminalPixels& pixels) {
+    if (g.width() == 0 || g.height() == 0) throw std::runtime_error("no graphics screen to encode");
+    if (pixels.colours == 1) throw std::runtime_error("one colour register: no lines to draw");
+    const ImageLayout layout = imageLayout(columns, rows, pixels, imageShape(g));
+    std::string out = imageFrameStart(layout);
+    out += encodeSixel(layoutPixels(g, layout), layout.width, layout.height, paletteOf(g, pixels.colours));
     appendOverlay(out, overlay, columns, rows);
     out += "\x1b[0m";
     return out;
 }
 
-std::string kittyFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows, int pixelWidth,
-                       int pixelHeight) {
-    ImageSize size = sixelImageSize(columns, rows, pixelWidth, pixelHeight);
-    std::vector<unsigned char> pixels = viewPixels(g, size.width, size.height);
-    RgbImage image{size.width, size.height, std::vector<std::uint8_t>(pixels.size() * 3)};
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        Rgb c = g.mode() == GraphicsMode::HERCULES ? HERCULES_PALETTE[pixels[i] != 0 ? 1 : 0]
-                                                   : CGA_DEFAULT_PALETTE[pixels[i] & 3];
+std::string kittyFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows,
+                       const TerminalPixels& pixels) {
+    const ImageLayout layout = imageLayout(columns, rows, pixels, imageShape(g));
+    const std::vector<unsigned char> indices = layoutPixels(g, layout);
+    const std::vector<Rgb> table = paletteOf(g, 0);
+    RgbImage image{layout.width, layout.height, std::vector<std::uint8_t>(indices.size() * 3)};
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const Rgb& c = table[std::min<std::size_t>(indices[i], table.size() - 1)];
         image.rgb[3 * i] = c.r;
         image.rgb[3 * i + 1] = c.g;
         image.rgb[3 * i + 2] = c.b;
     }
     std::string data = base64(encodePng(image));
-    int leftColumn = 1 + (columns * size.cellWidth - size.width) / 2 / size.cellWidth;
-    std::string out = std::string(KITTY_DELETE_IMAGES) + "\x1b[0;40m\x1b[2J" + cursorTo(1, leftColumn);
+    std::string out = std::string(KITTY_DELETE_IMAGES) + imageFrameStart(layout);
     // The PNG in pieces of at most 4096 characters; below the text (z -1), answers
-    // suppressed (q 2), the cursor left where it is (C 1).
+    // suppressed (q 2), the cursor left where it is (C 1), on exactly the cells the
+    // layout gives it (c, r), whatever the terminal's real cell size.
     constexpr std::size_t CHUNK = 4096;
     for (std::size_t at = 0; at < data.size() || at == 0; at += CHUNK) {
         bool last = at + CHUNK >= data.size();
         out += "\x1b_G";
-        if (at == 0) out += "a=T,f=100,q=2,C=1,z=-1,";
+        if (at == 0)
+            out += "a=T,f=100,q=2,C=1,z=-1,c=" + std::to_string(layout.columns) + ",r=" + std::to_string(layout.rows) +
+                   ",";
         out += last ? "m=0;" : "m=1;";
         out.append(data, at, CHUNK);
         out += "\x1b\\";
@@ -354,9 +434,20 @@ TerminalReplies parseTerminalReplies(std::string_view bytes) {
                     i = j + 1;
                     continue;
                 }
-                if (!privateMark && bytes[j] == 't' && values.size() == 3 && values[0] == 4) {
-                    replies.pixelHeight = values[1];
-                    replies.pixelWidth = values[2];
+                if (!privateMark && bytes[j] == 't' && values.size() == 3 && (values[0] == 4 || values[0] == 6)) {
+                    (values[0] == 4 ? replies.pixelHeight : replies.cellHeight) = values[1];
+                    (values[0] == 4 ? replies.pixelWidth : replies.cellWidth) = values[2];
+                    i = j + 1;
+                    continue;
+                }
+                // XTSMGRAPHICS: item 1 the colour registers, item 2 the largest sixel
+                // image; status 0 is success, any other says nothing.
+                if (privateMark && bytes[j] == 'S' && values.size() >= 3) {
+                    if (values[0] == 1 && values[1] == 0) replies.colours = values[2];
+                    if (values[0] == 2 && values[1] == 0 && values.size() == 4) {
+                        replies.maxImageWidth = values[2];
+                        replies.maxImageHeight = values[3];
+                    }
                     i = j + 1;
                     continue;
                 }

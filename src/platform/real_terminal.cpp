@@ -323,7 +323,7 @@ void Terminal::write(std::string_view bytes) { writeAllRaw(out_, bytes.data(), b
 Terminal::Size Terminal::size() const {
     winsize ws{};
     if (::ioctl(out_, TIOCGWINSZ, &ws) != 0) return {};
-    return {ws.ws_row, ws.ws_col};
+    return {ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
 }
 
 Terminal::Event Terminal::wait(int timeoutMs, std::string& bytes) {

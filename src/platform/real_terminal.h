@@ -35,6 +35,8 @@ public:
     struct Size {
         int rows = 0;  // 0: the terminal does not say
         int columns = 0;
+        int pixelWidth = 0;  // the text area in pixels, as the kernel keeps it; 0: not said
+        int pixelHeight = 0;
     };
     Size size() const;
 

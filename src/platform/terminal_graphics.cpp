@@ -35,6 +35,14 @@ void TerminalGraphics::query(Terminal& terminal) {
         if (left <= 0) break;
         if (terminal.wait(static_cast<int>(left), bytes) == Terminal::Event::CLOSED) break;
     }
+    // A text area size in pixels gives the cell size for later sizes too: replies are
+    // read here only, as a query sent later would be answered among the keys.
+    const Terminal::Size size = terminal.size();
+    if ((replies_.cellWidth <= 0 || replies_.cellHeight <= 0) && size.columns > 0 && size.rows > 0 &&
+        replies_.pixelWidth >= size.columns && replies_.pixelHeight >= size.rows) {
+        replies_.cellWidth = replies_.pixelWidth / size.columns;
+        replies_.cellHeight = replies_.pixelHeight / size.rows;
+    }
     // Ctrl-C typed while the terminal answered still stops the program at once. Other keys
     // typed in these few milliseconds are lost.
     if (replies_.otherInput.find('\x03') != std::string::npos) {
@@ -49,12 +57,16 @@ std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g,
     Terminal::Size size = terminal.size();
     int columns = size.columns > 0 ? size.columns : SCREEN_COLUMNS;
     int rows = size.rows > 0 ? size.rows : SCREEN_ROWS;
-    if (painted_ && generation_ == g.generation() && overlay_ == overlay && columns_ == columns && rows_ == rows)
+    // The kernel's pixel size follows every resize (and font change); the replies'
+    // only the start.
+    const TerminalPixels pixels = terminalPixels(columns, rows, size.pixelWidth, size.pixelHeight, replies_);
+    if (painted_ && generation_ == g.generation() && overlay_ == overlay && columns_ == columns && rows_ == rows &&
+        pixelWidth_ == size.pixelWidth && pixelHeight_ == size.pixelHeight)
         return {};
     std::string bytes;
     if (replies_.kitty) {
         try {
-            bytes = kittyFrame(g, overlay, columns, rows, replies_.pixelWidth, replies_.pixelHeight);
+            bytes = kittyFrame(g, overlay, columns, rows, pixels);
             kittyShown_ = true;
         } catch (const std::runtime_error&) {
             replies_.kitty = false;  // the PNG encoder failed: sixel or braille from now on
@@ -62,7 +74,7 @@ std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g,
     }
     if (bytes.empty() && replies_.sixel) {
         try {
-            bytes = sixelFrame(g, overlay, columns, rows, replies_.pixelWidth, replies_.pixelHeight);
+            bytes = sixelFrame(g, overlay, columns, rows, pixels);
         } catch (const std::runtime_error&) {
             replies_.sixel = false;  // the encoder failed: braille from now on
         }
@@ -76,6 +88,8 @@ std::string TerminalGraphics::frame(Terminal& terminal, const GraphicsScreen& g,
     overlay_ = overlay;
     columns_ = columns;
     rows_ = rows;
+    pixelWidth_ = size.pixelWidth;
+    pixelHeight_ = size.pixelHeight;
     return bytes;
 }
 

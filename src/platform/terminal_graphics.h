@@ -12,9 +12,10 @@ namespace praxo {
 class Terminal;
 
 // Shows graphics screens on the real terminal. Asks once, at the first picture, whether
-// the terminal has kitty or sixel graphics (waiting at most QUERY_TIMEOUT_MS; kitty is
-// preferred: it shows the view's full-resolution drawing as sharp), and repaints only
-// when the picture, the overlay or the terminal's size changed.
+// the terminal has kitty or sixel graphics and what it tells of its pixels (waiting at
+// most QUERY_TIMEOUT_MS; kitty is preferred: it scales the image to its cells itself),
+// and repaints only when the picture, the overlay or the terminal's size (in cells or
+// pixels) changed.
 class TerminalGraphics {
 public:
     static constexpr int QUERY_TIMEOUT_MS = 400;
@@ -70,6 +71,8 @@ private:
     TextScreen overlay_;
     int columns_ = 0;
     int rows_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
 };
 
 }  // namespace praxo

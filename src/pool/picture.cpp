@@ -142,11 +142,44 @@ std::shared_ptr<const PictureDetail> figureDetail(PoolLayer& p, const std::strin
     }
 }
 
+// Where the figure's drawing lies on the screen and the shape it is seen at: the
+// drawing's own where there is one, else the lit part of the screen at the monitor's
+// shape. Never smaller than the deepest zoom shows, so that a speck is not blown up
+// beyond what zooming gives.
+FigureFrame figureFrame(const GraphicsScreen& g, const PictureDetail* detail) {
+    FigureFrame f;
+    if (detail != nullptr && detail->width > 0 && detail->height > 0) {
+        f = {detail->left, detail->top, detail->right, detail->bottom, double(detail->width) / detail->height};
+    } else {
+        Bounds b = pictureBounds(g);
+        if (b.empty()) return {};
+        f = {double(b.left), double(b.top), double(b.right), double(b.bottom), 0};
+        f.shape = g.shapeOf(f.right - f.left, f.bottom - f.top);
+    }
+    auto grow = [](double& from, double& to, double least) {
+        const double size = to - from;
+        if (size >= least) return 1.0;
+        const double middle = (from + to) / 2;
+        from = middle - least / 2;
+        to = middle + least / 2;
+        return least / size;
+    };
+    f.shape *= grow(f.left, f.right, double(g.width()) / FIGURE_MAX_ZOOM);
+    f.shape /= grow(f.top, f.bottom, double(g.height()) / FIGURE_MAX_ZOOM);
+    return f;
+}
+
 // Lets the learner zoom into the figure on the screen and move around it until a key
 // other than those of the view ends it (left in lastKey).
 void viewFigure(PoolLayer& p, const std::string& figureRef) {
     GraphicsScreen& g = p.platform.graphics;
-    bool detailLooked = false;
+    if (g.inGraphicsMode() && !p.writtenTestActive) {
+        // Displays that show images draw the first view from the drawing, at its shape.
+        PictureView view = g.view();
+        view.detail = figureDetail(p, figureRef);
+        view.frame = figureFrame(g, view.detail.get());
+        g.setView(std::move(view));
+    }
     for (;;) {
         timedPause(p, 0);
         if (p.writtenTestActive || !g.inGraphicsMode()) return;
@@ -155,10 +188,6 @@ void viewFigure(PoolLayer& p, const std::string& figureRef) {
         const ViewWindow window = g.viewWindow();
         if (key == "+") {
             if (view.zoom >= FIGURE_MAX_ZOOM) continue;
-            if (!detailLooked) {
-                view.detail = figureDetail(p, figureRef);
-                detailLooked = true;
-            }
             if (view.zoom == 1) {
                 // Closer to the middle of the drawing, not of the screen.
                 Bounds b = pictureBounds(g);

@@ -6,6 +6,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "platform/graphics.h"
 #include "platform/real_platform.h"
 #include "support/pty.h"
@@ -61,6 +64,46 @@ TEST(TerminalPictures, SixelTerminalGetsOneQueryAndASixelImage) {
     text.print("question");
     t.display.showText(text);  // back to text: painted in full
     EXPECT_TRUE(has(t.pty.output(), "question"));
+}
+
+// The sixel image's size from its raster attributes ("1;1;width;height).
+std::pair<int, int> sixelSize(const std::string& out) {
+    std::size_t at = out.find("\x1bP");
+    at = at == std::string::npos ? at : out.find('"', at);
+    if (at == std::string::npos) return {0, 0};
+    int pan = 0, pad = 0, width = 0, height = 0;
+    if (std::sscanf(out.c_str() + at + 1, "%d;%d;%d;%d", &pan, &pad, &width, &height) != 4) return {0, 0};
+    return {width, height};
+}
+
+TEST(TerminalPictures, TheImageTakesThePixelSizeTheKernelKeepsAndFollowsItsChanges) {
+    Shown t;
+    t.pty.resize(25, 80, 800, 500);
+    t.display.resized();
+    // The terminal answers only the device attributes: the cells are 10 x 20 pixels.
+    t.pty.type("\x1b[?62;4c");
+    t.display.showGraphics(t.g, t.overlay);
+    EXPECT_EQ(sixelSize(t.pty.output()), std::make_pair(800, 480));
+
+    t.pty.resize(25, 80, 1600, 1000);  // a larger font, the same cells
+    t.display.resized();
+    EXPECT_EQ(sixelSize(t.pty.output()), std::make_pair(1600, 960));
+}
+
+TEST(TerminalPictures, WithoutTheKernelsSizeTheRepliesGiveTheCellsAndTheLargestImage) {
+    {
+        Shown t;
+        t.pty.type("\x1b[6;20;10t\x1b[?2;0;600;400S\x1b[?62;4c");
+        t.display.showGraphics(t.g, t.overlay);
+        EXPECT_EQ(sixelSize(t.pty.output()), std::make_pair(600, 400));  // 60 x 20 cells: the limit
+    }
+    Shown u;
+    u.pty.type("\x1b[4;500;800t\x1b[?62;4c");  // the text area only, at 80 x 25
+    u.display.showGraphics(u.g, u.overlay);
+    EXPECT_EQ(sixelSize(u.pty.output()), std::make_pair(800, 480));
+    u.pty.resize(30, 100);  // the cells it gave stay
+    u.display.resized();
+    EXPECT_EQ(sixelSize(u.pty.output()), std::make_pair(1000, 580));
 }
 
 TEST(TerminalPictures, InsideTmuxOrScreenNoKittyQueryIsSent) {

@@ -3,6 +3,7 @@
 #include <sixel.h>
 #include <vterm.h>
 #include <cstdlib>
+#include <memory>
 
 #include "core/cp437.h"
 #include "platform/graphics.h"
@@ -218,7 +219,7 @@ TEST(SixelView, ImageDecodesBackToTheScreenAtFullResolution) {
                     sameColour(big.pixels[static_cast<std::size_t>((2 * y + dy) * 640 + 2 * x + dx)], g.rgbAt(x, y)));
 }
 
-TEST(SixelView, HerculesImageAndFrameSize) {
+TEST(SixelView, HerculesImage) {
     GraphicsScreen h;
     h.setMode(GraphicsMode::HERCULES);
     for (int x = 0; x < 720; ++x) h.setPoint(x, 200, 7);
@@ -226,17 +227,50 @@ TEST(SixelView, HerculesImageAndFrameSize) {
     ASSERT_EQ(d.width, 720);
     EXPECT_TRUE(sameColour(d.pixels[static_cast<std::size_t>(200 * 720 + 5)], Rgb{255, 255, 255}));
     EXPECT_TRUE(sameColour(d.pixels[static_cast<std::size_t>(199 * 720 + 5)], Rgb{0, 0, 0}));
+}
 
+TEST(ImageLayout, CoversWholeCellsWithThePictureAtItsShape) {
     struct Case {
-        int cols, rows, pw, ph, width, height;
+        const char* what;
+        int cols, rows, pw, ph;  // the terminal, and the kernel's pixel size (0: none)
+        TerminalReplies replies;
+        double shape;
+        int leftColumn, across, down, pictureWidth, pictureHeight;
     };
-    // 4:3, above the last row; an unknown pixel size assumes a small font's 6 x 12 cells.
-    for (const Case& c : {Case{80, 25, 800, 500, 640, 480}, Case{80, 25, 0, 0, 384, 288},
-                          Case{200, 25, 2000, 500, 640, 480}, Case{80, 60, 640, 1200, 640, 480}}) {
-        ImageSize s = sixelImageSize(c.cols, c.rows, c.pw, c.ph);
-        EXPECT_EQ(s.width, c.width) << c.cols << "x" << c.rows;
-        EXPECT_EQ(s.height, c.height) << c.cols << "x" << c.rows;
-        EXPECT_LE(s.height, (c.rows - 1) * s.cellHeight);
+    TerminalReplies cell16t;
+    cell16t.cellWidth = 9;
+    cell16t.cellHeight = 18;
+    TerminalReplies capped;
+    capped.maxImageWidth = 480;
+    capped.maxImageHeight = 325;
+    const Case cases[] = {
+        {"4:3 in rows 1-24 of 10 x 20 cells", 80, 25, 800, 500, {}, 4.0 / 3, 1, 80, 24, 640, 480},
+        {"an inner border counted in", 80, 25, 804, 504, {}, 4.0 / 3, 1, 80, 24, 640, 480},
+        {"no pixel size: a small font's cells", 80, 25, 0, 0, {}, 4.0 / 3, 1, 80, 24, 384, 288},
+        {"the cell size reply", 80, 25, 0, 0, cell16t, 4.0 / 3, 1, 80, 24, 576, 432},
+        {"the kernel's size before the reply", 80, 25, 800, 500, cell16t, 4.0 / 3, 1, 80, 24, 640, 480},
+        {"a wide figure fitted to the width", 80, 25, 800, 500, {}, 1407.0 / 483, 1, 80, 24, 800, 275},
+        {"a tall figure fitted to the height", 80, 25, 800, 500, {}, 0.5, 1, 80, 24, 240, 480},
+        {"the largest sixel image", 80, 25, 800, 500, capped, 1407.0 / 483, 17, 48, 16, 480, 165},
+        {"a wide terminal", 200, 25, 2000, 500, {}, 4.0 / 3, 1, 200, 24, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerminalPixels px = terminalPixels(c.cols, c.rows, c.pw, c.ph, c.replies);
+        const ImageLayout l = imageLayout(c.cols, c.rows, px, c.shape);
+        EXPECT_EQ(l.leftColumn, c.leftColumn);
+        EXPECT_EQ(l.columns, c.across);
+        EXPECT_EQ(l.rows, c.down);
+        EXPECT_EQ(l.pictureWidth, c.pictureWidth);
+        EXPECT_EQ(l.pictureHeight, c.pictureHeight);
+        // Exactly the cells covered, the picture inside, the last row free.
+        EXPECT_EQ(l.width, l.columns * px.cellWidth);
+        EXPECT_EQ(l.height, l.rows * px.cellHeight);
+        EXPECT_GE(l.pictureLeft, 0);
+        EXPECT_LE(l.pictureLeft + l.pictureWidth, l.width);
+        EXPECT_LE(l.pictureTop + l.pictureHeight, l.height);
+        EXPECT_LE(l.rows, c.rows - 1);
+        EXPECT_LE(l.leftColumn - 1 + l.columns, c.cols);
     }
 }
 
@@ -271,6 +305,26 @@ TEST(TerminalQuery, RepliesTellKittySixelAndPixelSize) {
     }
 }
 
+TEST(TerminalQuery, RepliesTellTheCellSizeAndTheSixelLimits) {
+    // xterm in VT340 mode answers XTSMGRAPHICS but not the window operations; kitty the
+    // cell size but not XTSMGRAPHICS. Failed XTSMGRAPHICS items say nothing.
+    TerminalReplies xterm = parseTerminalReplies("\x1b[?1;0;1024S\x1b[?2;0;480;325S\x1b[?63;1;2;4;6;9c");
+    EXPECT_EQ(xterm.colours, 1024);
+    EXPECT_EQ(xterm.maxImageWidth, 480);
+    EXPECT_EQ(xterm.maxImageHeight, 325);
+    EXPECT_TRUE(xterm.sixel);
+    EXPECT_EQ(xterm.otherInput, "");
+    TerminalReplies kitty = parseTerminalReplies("\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;450;720t\x1b[?62;c");
+    EXPECT_EQ(kitty.cellWidth, 9);
+    EXPECT_EQ(kitty.cellHeight, 18);
+    EXPECT_EQ(kitty.pixelWidth, 720);
+    EXPECT_EQ(kitty.colours, 0);
+    TerminalReplies failed = parseTerminalReplies("\x1b[?1;3;0S\x1b[?2;2;0S\x1b[?62c");
+    EXPECT_EQ(failed.colours, 0);
+    EXPECT_EQ(failed.maxImageWidth, 0);
+    EXPECT_EQ(failed.otherInput, "");
+}
+
 namespace {
 
 std::string unbase64(const std::string& text) {
@@ -299,7 +353,8 @@ TEST(KittyFrame, APngOfTheViewInPiecesBelowTheText) {
     TextScreen overlay;
     overlay.locate(23, 4);
     overlay.print("Press any key to return to question");
-    std::string out = kittyFrame(g, overlay, 100, 30, 1000, 600);
+    const TerminalPixels pixels = terminalPixels(100, 30, 1000, 600, TerminalReplies{});
+    std::string out = kittyFrame(g, overlay, 100, 30, pixels);
     ASSERT_TRUE(out.starts_with(KITTY_DELETE_IMAGES));
     // Collect the pieces: the first says what it is, each but the last says more follow.
     std::string data;
@@ -313,7 +368,8 @@ TEST(KittyFrame, APngOfTheViewInPiecesBelowTheText) {
         if (keys == "a=d,d=A,q=2") continue;  // the deletion
         ASSERT_FALSE(last) << "a piece after the last";
         if (pieces++ == 0) {
-            EXPECT_TRUE(keys.starts_with("a=T,f=100,q=2,C=1,z=-1,")) << keys;
+            // On exactly the cells the layout gives: the picture rows, 29 of 10 x 20 pixels.
+            EXPECT_TRUE(keys.starts_with("a=T,f=100,q=2,C=1,z=-1,c=100,r=29,")) << keys;
         }
         last = keys.ends_with("m=0");
         std::string payload = out.substr(semi + 1, end - semi - 1);
@@ -328,8 +384,50 @@ TEST(KittyFrame, APngOfTheViewInPiecesBelowTheText) {
         return (static_cast<unsigned char>(png[i]) << 24) | (static_cast<unsigned char>(png[i + 1]) << 16) |
                (static_cast<unsigned char>(png[i + 2]) << 8) | static_cast<unsigned char>(png[i + 3]);
     };
-    ImageSize size = sixelImageSize(100, 30, 1000, 600);
-    EXPECT_EQ(be32(16), static_cast<unsigned>(size.width));  // IHDR width and height
-    EXPECT_EQ(be32(20), static_cast<unsigned>(size.height));
+    const ImageLayout layout = imageLayout(100, 30, pixels, 4.0 / 3);
+    EXPECT_EQ(be32(16), static_cast<unsigned>(layout.width));  // IHDR width and height
+    EXPECT_EQ(be32(20), static_cast<unsigned>(layout.height));
+    EXPECT_EQ(layout.width, 1000);
+    EXPECT_EQ(layout.height, 580);
     EXPECT_NE(out.find("Press any key to return to question"), std::string::npos);
+}
+
+TEST(ImageView, AFigureAtZoomOneIsItsFrameDrawnFromItsDrawing) {
+    // The screen has the figure as a solid block of points (100-139, 50-69); its drawing
+    // (the detail over the same points) has one vertical line only, at its pixel 20.
+    GraphicsScreen g = cgaScreen();
+    for (int y = 50; y < 70; ++y)
+        for (int x = 100; x < 140; ++x) g.setPoint(x, y, 3);
+    auto detail = std::make_shared<PictureDetail>();
+    detail->width = 40;
+    detail->height = 20;
+    detail->colours.assign(40 * 20, 0);
+    for (int y = 0; y < 20; ++y) detail->colours[static_cast<std::size_t>(y * 40 + 20)] = 3;
+    detail->left = 100;
+    detail->top = 50;
+    detail->right = 140;
+    detail->bottom = 70;
+    PictureView view;
+    view.detail = detail;
+    view.frame = {100, 50, 140, 70, 2.0};
+    g.setView(view);
+
+    // An image shows the frame alone, at its shape, from the drawing: 2 pixels a point.
+    EXPECT_DOUBLE_EQ(imageShape(g), 2.0);
+    std::vector<unsigned char> px = viewPixels(g, 80, 40);
+    for (int y : {0, 20, 39}) {
+        EXPECT_EQ(px[static_cast<std::size_t>(y * 80 + 40)], 3) << y;
+        EXPECT_EQ(px[static_cast<std::size_t>(y * 80 + 41)], 3) << y;
+        EXPECT_EQ(px[static_cast<std::size_t>(y * 80 + 10)], 0) << y;  // the block's points are not drawn
+    }
+    // Braille keeps the screen's points at zoom 1: the whole screen, the block lit.
+    std::vector<GraphicsCell> cells = brailleCells(g, 80, 24);
+    EXPECT_NE(cells[static_cast<std::size_t>(7 * 80 + 26)].text, " ");  // points (104-107, 56-63)
+
+    // Zoomed, the image shows the view's window at the screen's 4:3 again.
+    view.zoom = 2;
+    view.centreX = 120;
+    view.centreY = 60;
+    g.setView(view);
+    EXPECT_DOUBLE_EQ(imageShape(g), 4.0 / 3.0);
 }

@@ -254,6 +254,87 @@ TEST(FigureView, ADrawingBesideThePictureIsLaidOverItsLines) {
     EXPECT_EQ(u.display.view.detail, nullptr);
 }
 
+TEST(FigureView, DisplaysThatShowImagesGetTheDrawingsFrameAtItsShape) {
+    // A drawing beside the picture: the frame is the drawing's rectangle, at its shape.
+    {
+        ASSERT_TRUE(haveT2()) << NO_T2;
+        ViewProgram t;
+        t.platform.currentDirectory = T2_DIR;
+        t.scripted.add("x");
+        showFigure(t.p, "T-2", t.p.written.printer);
+        ASSERT_NE(t.display.view.detail, nullptr);
+        const PictureDetail& d = *t.display.view.detail;
+        const FigureFrame& f = t.display.view.frame;
+        EXPECT_DOUBLE_EQ(f.left, d.left);
+        EXPECT_DOUBLE_EQ(f.right, d.right);
+        EXPECT_DOUBLE_EQ(f.top, d.top);
+        EXPECT_DOUBLE_EQ(f.bottom, d.bottom);
+        EXPECT_DOUBLE_EQ(f.shape, double(d.width) / d.height);
+        EXPECT_EQ(t.display.view.zoom, 1);
+    }
+    // No drawing: the lit points, never less than the deepest zoom's window (a quarter of
+    // each side), which has the screen's 4:3.
+    ViewProgram t;
+    t.dir.write("S-1.pic", pictureWithPoint(100, 60));
+    t.scripted.add("x");
+    showFigure(t.p, "S-1", t.p.written.printer);
+    EXPECT_EQ(t.display.view.detail, nullptr);
+    const FigureFrame& f = t.display.view.frame;
+    EXPECT_DOUBLE_EQ(f.left, 60.5);
+    EXPECT_DOUBLE_EQ(f.right, 140.5);
+    EXPECT_DOUBLE_EQ(f.top, 35.5);
+    EXPECT_DOUBLE_EQ(f.bottom, 85.5);
+    EXPECT_NEAR(f.shape, 4.0 / 3.0, 1e-9);
+}
+
+// At zoom 1 on a terminal that shows images (80 x 25 cells of 10 x 20 pixels), every
+// label of T-2 is drawn from the drawing: at least 6 pixels high, and strokes, not a blob.
+TEST(FigureView, TheLabelsOfFigureT2ReadAtZoomOneInAnImage) {
+    ASSERT_TRUE(haveT2()) << NO_T2;
+    const LabelPlaces places = t2Places(T2_DIR / "T-2.png");
+    ViewProgram t;
+    t.platform.currentDirectory = T2_DIR;
+    t.scripted.add("x");
+    showFigure(t.p, "T-2", t.p.written.printer);
+    // The display's last view, back on the screen it was shown on.
+    GraphicsScreen g;
+    g.setMode(GraphicsMode::CGA);
+    g.setView(t.display.view);
+    const ImageLayout layout = imageLayout(80, 25, terminalPixels(80, 25, 800, 500, TerminalReplies{}), imageShape(g));
+    ASSERT_EQ(layout.pictureWidth, 800);
+    const std::vector<unsigned char> px = viewPixels(g, layout.pictureWidth, layout.pictureHeight);
+    const PictureDetail& d = *t.display.view.detail;
+    const FigureFrame& f = t.display.view.frame;
+    // Drawing pixel -> image pixel, through points.
+    auto toX = [&](double p) {
+        double points = d.left + (places.inkLeft + p * places.fx) * (d.right - d.left) / d.width;
+        return (points - f.left) * layout.pictureWidth / (f.right - f.left);
+    };
+    auto toY = [&](double p) {
+        double points = d.top + (places.inkTop + p * places.fy) * (d.bottom - d.top) / d.height;
+        return (points - f.top) * layout.pictureHeight / (f.bottom - f.top);
+    };
+    for (const Label& label : t2Labels()) {
+        SCOPED_TRACE(std::string("label ") + label.name);
+        const int x0 = static_cast<int>(toX(label.left)), x1 = static_cast<int>(std::ceil(toX(label.right)));
+        const int y0 = std::max(0, static_cast<int>(toY(label.top)) - 1);
+        const int y1 = std::min(layout.pictureHeight, static_cast<int>(std::ceil(toY(label.bottom))) + 1);
+        int top = y1, bottom = -1, left = x1, right = -1, lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (px[static_cast<std::size_t>(y) * layout.pictureWidth + x] != 0) {
+                    ++lit;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GT(lit, 0);
+        EXPECT_GE(bottom - top + 1, 6);
+        EXPECT_LE(lit, 0.85 * (bottom - top + 1) * (right - left + 1)) << "a blob";
+    }
+}
+
 // Legibility of a real schematic. Figure T-2 of the Technician pool (a power supply with
 // ten numbered parts) is 1407 x 483 pixels when cropped to its lines, and its labels
 // are 32-34 pixels high: 5.7 points once fitted into the figure area, so at zoom 1 on

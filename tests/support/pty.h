@@ -31,10 +31,13 @@ struct Pty {
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    void resize(int rows, int cols) {
+    // The size in cells and, where the terminal keeps it, in pixels.
+    void resize(int rows, int cols, int pixelWidth = 0, int pixelHeight = 0) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
         ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_xpixel = static_cast<unsigned short>(pixelWidth);
+        ws.ws_ypixel = static_cast<unsigned short>(pixelHeight);
         ::ioctl(master, TIOCSWINSZ, &ws);
     }
     // Bytes as if typed, or a terminal's answer to a query.
