@@ -56,6 +56,7 @@ int run(int argc, char** argv) {
     for (const LabelShot& l : f.labels)
         std::printf("label %-2s box (%d, %d)-(%d, %d): %2d pixels high, match %.2f\n", l.name.c_str(), l.left, l.top,
                     l.right, l.bottom, l.height, l.match);
+    std::printf("labels' match taken together: %.2f\n", f.meanMatch());
     for (const std::string& why : failedChecks(f)) failed.push_back(why);
     for (const std::string& why : failed) std::printf("FAIL: %s\n", why.c_str());
     return failed.empty() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -43,31 +44,17 @@ std::pair<int, int> textColumns(const RgbImage& shot, const TextArea& a, int y0,
     return {first, last};
 }
 
-// Ink pixels of the drawing counted over any rectangle, from a running sum.
-class InkSums {
+// The drawing's ink, pixel by pixel: 1 for a line, 0 for paper and outside.
+class Ink {
 public:
-    explicit InkSums(const RgbImage& drawing) : w_(drawing.width + 1), sums_(std::size_t(w_) * (drawing.height + 1), 0) {
-        std::vector<std::uint8_t> ink = inkColours(drawing);
-        for (int y = 0; y < drawing.height; ++y)
-            for (int x = 0; x < drawing.width; ++x)
-                sums_[idx(x + 1, y + 1)] = (ink[std::size_t(y) * drawing.width + x] != 0) + sums_[idx(x, y + 1)] +
-                                           sums_[idx(x + 1, y)] - sums_[idx(x, y)];
-        width_ = drawing.width;
-        height_ = drawing.height;
-    }
-    // Share of ink in [x0, x1) x [y0, y1), clipped to the drawing.
-    double share(int x0, int y0, int x1, int y1) const {
-        x0 = std::clamp(x0, 0, width_), x1 = std::clamp(x1, 0, width_);
-        y0 = std::clamp(y0, 0, height_), y1 = std::clamp(y1, 0, height_);
-        if (x1 <= x0 || y1 <= y0) return 0;
-        const long ink = sums_[idx(x1, y1)] - sums_[idx(x0, y1)] - sums_[idx(x1, y0)] + sums_[idx(x0, y0)];
-        return double(ink) / ((x1 - x0) * (y1 - y0));
+    explicit Ink(const RgbImage& drawing) : width_(drawing.width), height_(drawing.height), ink_(inkColours(drawing)) {}
+    int at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_ && ink_[std::size_t(y) * width_ + x] != 0;
     }
 
 private:
-    std::size_t idx(int x, int y) const { return std::size_t(y) * w_ + x; }
-    int w_, width_ = 0, height_ = 0;
-    std::vector<long> sums_;
+    int width_, height_;
+    std::vector<std::uint8_t> ink_;
 };
 
 }  // namespace
@@ -174,7 +161,7 @@ FigureShot measureT2(const RgbImage& shot, const TextArea& a, const RgbImage& dr
     auto screenY = [&](double ly) { return f.spanTop + ly * places.fy * sy; };
     auto drawingX = [&](double x) { return places.inkLeft + (x - f.spanLeft) / sx; };
     auto drawingY = [&](double y) { return places.inkTop + (y - f.spanTop) / sy; };
-    const InkSums ink(drawing);
+    const Ink ink(drawing);
 
     for (const Label& label : t2Labels()) {
         LabelShot l;
@@ -195,19 +182,25 @@ FigureShot measureT2(const RgbImage& shot, const TextArea& a, const RgbImage& dr
                 }
         l.height = first < 0 ? 0 : last - first + 1;
 
-        // The label as the drawing has it, resampled to these pixels and laid a pixel or
-        // two either way; a renderer may light a pixel at a quarter of ink or at half.
-        for (double least : {0.25, 0.5})
+        // The label as the drawing has it, resampled to these pixels (the share of ink at
+        // 4 x 4 points in each) and laid a pixel or two either way; a renderer may light a
+        // pixel at a quarter of ink, at half, or between.
+        const int w = x1 - x0 + 4, h = y1 - y0 + 4;  // two pixels more on each side, for the shifts
+        std::vector<int> inked(static_cast<std::size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int qy = 0; qy < 4; ++qy)
+                    for (int qx = 0; qx < 4; ++qx)
+                        inked[std::size_t(y) * w + x] += ink.at(static_cast<int>(std::floor(drawingX(x0 - 2 + x + (qx + 0.5) / 4))),
+                                                                static_cast<int>(std::floor(drawingY(y0 - 2 + y + (qy + 0.5) / 4))));
+        for (int least : {4, 6, 8})  // of 16 points
             for (int dy = -2; dy <= 2; ++dy)
                 for (int dx = -2; dx <= 2; ++dx) {
                     int both = 0, either = 0;
                     for (int y = y0; y < y1; ++y)
                         for (int x = x0; x < x1; ++x) {
-                            const int px0 = static_cast<int>(std::floor(drawingX(x - dx)));
-                            const int px1 = static_cast<int>(std::ceil(drawingX(x - dx + 1)));
-                            const int py0 = static_cast<int>(std::floor(drawingY(y - dy)));
-                            const int py1 = static_cast<int>(std::ceil(drawingY(y - dy + 1)));
-                            const bool want = ink.share(px0, py0, px1, py1) >= least, got = drawn(shot, x, y);
+                            const bool want = inked[std::size_t(y - y0 + 2 - dy) * w + (x - x0 + 2 - dx)] >= least;
+                            const bool got = drawn(shot, x, y);
                             both += want && got;
                             either += want || got;
                         }
@@ -223,14 +216,14 @@ std::vector<std::string> failedChecks(const FigureShot& f) {
     if (f.spanPercent() < LEAST_SPAN_PERCENT)
         failed.push_back("the drawing spans " + std::to_string(f.spanRight - f.spanLeft) + " of " +
                          std::to_string(f.areaWidth) + " pixels, under " + std::to_string(int(LEAST_SPAN_PERCENT)) + " %");
-    for (const LabelShot& l : f.labels) {
+    for (const LabelShot& l : f.labels)
         if (l.height < LEAST_LABEL_PIXELS)
             failed.push_back("label " + l.name + " is " + std::to_string(l.height) + " pixels high, under " +
                              std::to_string(LEAST_LABEL_PIXELS));
-        if (l.match < LEAST_LABEL_MATCH)
-            failed.push_back("label " + l.name + " is no stroke of the drawing's label (match " +
-                             std::to_string(l.match).substr(0, 4) + ")");
-    }
+    char match[80];
+    std::snprintf(match, sizeof match, "the labels are blobs, not strokes (match %.2f, under %.2f)", f.meanMatch(),
+                  LEAST_LABEL_MATCH);
+    if (!f.labels.empty() && f.meanMatch() < LEAST_LABEL_MATCH) failed.push_back(match);
     return failed;
 }
 

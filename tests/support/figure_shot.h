@@ -43,6 +43,11 @@ struct FigureShot {
     int areaWidth = 0;
     double spanPercent() const { return 100.0 * (spanRight - spanLeft) / areaWidth; }
     std::vector<LabelShot> labels;
+    double meanMatch() const {
+        double sum = 0;
+        for (const LabelShot& l : labels) sum += l.match;
+        return labels.empty() ? 0 : sum / labels.size();
+    }
 };
 // The drawing in the picture rows (1 to 22) and each of T-2's labels, placed by mapping the
 // lines' rectangle of `drawing` (T-2.png) onto that of the screenshot.
@@ -51,9 +56,11 @@ FigureShot measureT2(const RgbImage& shot, const TextArea& area, const RgbImage&
 // What the view must show at 1x.
 constexpr double LEAST_SPAN_PERCENT = 80;
 constexpr int LEAST_LABEL_PIXELS = 6;
-// Labels drawn from the drawing match at 0.96 to 0.98 on xterm; a 320 x 200 picture
-// enlarged (blobs of the digits' size) at 0.63 to 0.77.
-constexpr double LEAST_LABEL_MATCH = 0.85;
+// The labels' match taken together: labels drawn from the drawing (on xterm, and here at
+// half or a quarter of ink) match at 0.86 to 0.93, a picture of 320 x 200 enlarged, whose
+// labels are blobs of the digits' size, at 0.68 to 0.69. One label alone varies more
+// (0.81 to 0.98 and 0.61 to 0.77).
+constexpr double LEAST_LABEL_MATCH = 0.78;
 // The checks of the drawing that fail, one line each; empty when all pass.
 std::vector<std::string> failedChecks(const FigureShot& shot);
 
