@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The figure view on real graphics terminals, each in a private X server: xterm as a VT340
+# The figure view on real graphics terminals in a private X server: xterm as a VT340
 # (sixel) and kitty (its own graphics). A wrong answer to T6C08 ("What is component 9 in
 # figure T-2?") is due for review; F shows T-2 and + zooms to 2x. figure-shot measures the
 # window's screenshots: at 1x the drawing fills the view's width and its labels are strokes
@@ -53,7 +53,8 @@ until [[ -s "$work/display" ]]; do
   fi
   sleep 0.1
 done
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
 export XDG_DATA_HOME="$work/.xdg-data" XDG_CONFIG_HOME="$work/.config" XENVIRONMENT=/dev/null
 
