@@ -16,8 +16,13 @@
 #include "platform/png_image.h"
 #include "pool/picture.h"
 #include "support/fake_platform.h"
+#include "support/t2_figure.h"
 
 using namespace praxo;
+using praxo::testing::Label;
+using praxo::testing::LabelPlaces;
+using praxo::testing::t2Labels;
+using praxo::testing::t2Places;
 namespace fs = std::filesystem;
 
 namespace {
@@ -121,42 +126,6 @@ std::string pictureWithPoint(int x, int y) {
     std::string file = blankPicture();
     file[static_cast<std::size_t>(7 + cgaMemoryOffset(y, x / 4))] = static_cast<char>(0xC0 >> (2 * (x % 4)));
     return file;
-}
-
-// Figure T-2's labels: each one's box in the drawing cropped to its lines, 1407 x 483
-// pixels (right and bottom exclusive).
-struct Label {
-    const char* name;
-    int left, top, right, bottom;
-};
-std::vector<Label> t2Labels() {
-    return {
-        {"1", 110, 257, 125, 290}, {"2", 175, 0, 199, 33},       {"3", 295, 0, 319, 34},    {"4", 496, 108, 520, 140},
-        {"5", 728, 7, 752, 41},    {"6", 791, 280, 815, 314},    {"7", 974, 186, 996, 218}, {"8", 971, 304, 995, 338},
-        {"9", 1151, 5, 1175, 39},  {"10", 1179, 198, 1226, 232},
-    };
-}
-
-// The labels' places scale with the drawing's lines, whatever margins its crop kept:
-// the lines' rectangle in the drawing, and pixels of it per pixel of the table above.
-struct LabelPlaces {
-    int inkLeft = 0, inkTop = 0;
-    double fx = 1, fy = 1;
-};
-LabelPlaces t2Places(const fs::path& png) {
-    RgbImage drawing = readPng(png);
-    std::vector<std::uint8_t> ink = inkColours(drawing);
-    int inkLeft = drawing.width, inkTop = drawing.height, inkRight = 0, inkBottom = 0;
-    for (int y = 0; y < drawing.height; ++y)
-        for (int x = 0; x < drawing.width; ++x)
-            if (ink[static_cast<std::size_t>(y) * drawing.width + x] != 0) {
-                inkLeft = std::min(inkLeft, x);
-                inkTop = std::min(inkTop, y);
-                inkRight = std::max(inkRight, x + 1);
-                inkBottom = std::max(inkBottom, y + 1);
-            }
-    EXPECT_LT(inkLeft, inkRight);
-    return {inkLeft, inkTop, double(inkRight - inkLeft) / 1407, double(inkBottom - inkTop) / 483};
 }
 
 const fs::path T2_DIR = PRAXO_DATA_DIR;
