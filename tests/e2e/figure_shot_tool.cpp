@@ -28,7 +28,8 @@ RgbImage readShot(const char* path) {
 int run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (argc < 3 || (mode == "check" && argc < 4) || (mode != "screen" && mode != "check" && mode != "parts")) {
-        std::fprintf(stderr, "usage: figure-shot screen|parts SHOT.xwd | figure-shot check SHOT.xwd T-2.png\n");
+        std::fprintf(stderr,
+                     "usage: figure-shot screen|parts SHOT.xwd | figure-shot check SHOT.xwd T-2.png [--no-row-25]\n");
         return 2;
     }
     const RgbImage shot = readShot(argv[2]);
@@ -39,7 +40,9 @@ int run(int argc, char** argv) {
     }
     std::printf("window %d x %d, cells %d x %d from (%d, %d)\n", shot.width, shot.height, area.cellWidth,
                 area.cellHeight, area.left, area.top);
-    auto failed = viewFaults(shot, area);
+    // --no-row-25: the terminal's own text says what row 25 holds (see the test script).
+    const bool judgeLastRow = !(mode == "check" && argc > 4 && std::string(argv[4]) == "--no-row-25");
+    auto failed = viewFaults(shot, area, judgeLastRow);
     if (mode == "parts") {
         for (const std::string& why : failed) std::printf("not the figure view: %s\n", why.c_str());
         // Digits stand alone: parts between a quarter and three cells high, no wider than high.

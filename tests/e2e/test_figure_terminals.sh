@@ -129,6 +129,18 @@ check_terminal() {
   xdotool type f
   # Whatever the view shows, figure-shot check tells what is wrong with it.
   wait_screen 1x "figure other question" question
+  local row25=()
+  if [[ -n "${KITTY_SOCKET:-}" ]]; then
+    # kitty under software rendering leaves blank cells on the window as they were drawn
+    # before an image came up (the question's last row here), while its own screen holds
+    # what praxo sent: the rows below the picture are read from kitty itself.
+    local text
+    text="$(kitty @ --to "unix:$KITTY_SOCKET" get-text 2>&1)" || fail "kitty @ get-text: $text"
+    [[ "$(sed -n 23p <<<"$text")" == "   Press any key to return to question" ]] ||
+      fail "kitty's row 23: $(sed -n 23p <<<"$text")"
+    [[ -z "$(sed -n 25p <<<"$text" | tr -d ' ')" ]] || fail "kitty's row 25 is not empty: $(sed -n 25p <<<"$text")"
+    row25=(--no-row-25)
+  fi
   xdotool type +
   wait_screen 2x "figure other question" 1x
   keep_shots
@@ -136,7 +148,7 @@ check_terminal() {
 
   echo "$terminal at 1x:"
   local status=0
-  "$shot_tool" check "$work/1x.xwd" "$src/data/T-2.png" || status=$?
+  "$shot_tool" check "$work/1x.xwd" "$src/data/T-2.png" "${row25[@]}" || status=$?
   echo "$terminal at 2x, parts of digit size:"
   "$shot_tool" parts "$work/2x.xwd"
   case $status in
@@ -148,9 +160,14 @@ check_terminal() {
 
 # Each terminal in a subshell: a failure ends its check, then the next terminal is checked.
 failed=0
-status=0
-(trap stop_terminal EXIT; check_terminal xterm xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25 \
-  -title praxo-xterm -e) || status=$?
+# xterm now and then ends at once with an X toolkit error that it does not spell out when
+# run as root: a second start then shows the window.
+for attempt in 1 2; do
+  status=0
+  (trap stop_terminal EXIT; check_terminal xterm xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25 \
+    -title praxo-xterm -e) || status=$?
+  ((status == 3)) || break
+done
 case $status in
   0) ;;
   3) echo "FAIL: xterm shows no window" >&2; failed=1 ;;
@@ -160,7 +177,8 @@ if command -v kitty >/dev/null; then
   # No user configuration, the first window 80 x 25 cells, a cursor that keeps still between
   # screenshots; software rendering where no GPU is.
   status=0
-  (trap stop_terminal EXIT; LIBGL_ALWAYS_SOFTWARE=1 check_terminal kitty kitty --config NONE --title praxo-kitty \
+  (trap stop_terminal EXIT; KITTY_SOCKET="$work/kitty.sock" LIBGL_ALWAYS_SOFTWARE=1 check_terminal kitty kitty \
+    --config NONE --title praxo-kitty -o allow_remote_control=yes --listen-on "unix:$work/kitty.sock" \
     -o initial_window_width=80c -o initial_window_height=25c -o font_size=12 \
     -o remember_window_size=no -o cursor_blink_interval=0) || status=$?
   ((status == 0 || status == 3)) || failed=1

@@ -81,7 +81,7 @@ bool drawn(const RgbImage& shot, int x, int y) {
     return low >= 96 && high - low <= 64;
 }
 
-std::vector<std::string> viewFaults(const RgbImage& shot, const TextArea& a) {
+std::vector<std::string> viewFaults(const RgbImage& shot, const TextArea& a, bool judgeLastRow) {
     if (a.cellWidth < 4 || a.cellHeight < 8) return {"the window is too small for 80 x 25 cells"};
     std::vector<std::string> faults;
     long dark = 0;
@@ -102,7 +102,7 @@ std::vector<std::string> viewFaults(const RgbImage& shot, const TextArea& a) {
     for (Line line : {Line{23, 4, 38}, Line{24, 4, 47}, Line{25, 0, 0}}) {
         auto [first, last] = textColumns(shot, a, a.rowTop(line.row), a.rowTop(line.row + 1));
         const int firstColumn = (first - a.left) / a.cellWidth + 1, lastColumn = (last - a.left) / a.cellWidth + 1;
-        if (line.firstColumn == 0 && first <= last)
+        if (line.firstColumn == 0 && first <= last && judgeLastRow)
             faults.push_back("row 25 is not empty: lit from column " + std::to_string(firstColumn) + " to " +
                              std::to_string(lastColumn));
         if (line.firstColumn != 0 && (first > last || firstColumn != line.firstColumn || lastColumn != line.lastColumn))

@@ -25,8 +25,8 @@ bool drawn(const RgbImage& shot, int x, int y);
 
 // How the screenshot differs from the figure view, one line each: black paper, "Press any
 // key to return to question" at row 23 and the key line at row 24, both from column 4,
-// row 25 empty. Empty when it shows the view.
-std::vector<std::string> viewFaults(const RgbImage& shot, const TextArea& area);
+// row 25 empty (unless `judgeLastRow` is false). Empty when it shows the view.
+std::vector<std::string> viewFaults(const RgbImage& shot, const TextArea& area, bool judgeLastRow = true);
 
 // Which of the screens on the way to the figure the screenshot shows: "title" (the title
 // picture), "question" (a question with a figure), "figure" (the figure view) or "other".
