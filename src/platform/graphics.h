@@ -59,7 +59,8 @@ struct FigureFrame {
 // quarter of each side at zoom 2 or 4, around a centre (in points). Where a detail
 // covers the part shown, displays draw from it instead of the screen's points.
 // Displays that show images (and so can show a drawing at its own shape) show the
-// figure's frame at zoom 1 instead of the whole screen, and draw zoom 1 from the detail.
+// figure's frame instead of the whole screen, zoomed within it, and draw zoom 1 from the
+// detail too.
 struct PictureView {
     int zoom = 1;
     int centreX = 0;

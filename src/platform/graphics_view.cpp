@@ -89,11 +89,17 @@ private:
     int down_;
 };
 
-// What an image shows: the figure's frame at zoom 1, else the view's window.
+// What an image shows: of a figure, its frame at zoom 1 and a half or a quarter of each of
+// its sides around the view's centre, kept inside it, when zoomed; else the view's window.
 Window imageWindow(const GraphicsScreen& g) {
-    const FigureFrame& f = g.view().frame;
-    if (g.view().zoom <= 1 && !f.empty()) return {f.left, f.top, f.right - f.left, f.bottom - f.top};
-    return windowOf(g.viewWindow());
+    const PictureView& v = g.view();
+    const FigureFrame& f = v.frame;
+    if (f.empty()) return windowOf(g.viewWindow());
+    const int zoom = std::max(v.zoom, 1);
+    const double width = (f.right - f.left) / zoom, height = (f.bottom - f.top) / zoom;
+    const double left = zoom == 1 ? f.left : std::clamp(v.centreX - width / 2, f.left, f.right - width);
+    const double top = zoom == 1 ? f.top : std::clamp(v.centreY - height / 2, f.top, f.bottom - height);
+    return {left, top, width, height};
 }
 
 // Braille dot bits by column (0-1) and row (0-3) within a cell.
@@ -342,8 +348,7 @@ ImageLayout imageLayout(int columns, int rows, const TerminalPixels& pixels, dou
 
 double imageShape(const GraphicsScreen& g) {
     const FigureFrame& f = g.view().frame;
-    if (g.view().zoom <= 1 && !f.empty()) return f.shape;
-    return 4.0 / 3.0;
+    return f.empty() ? 4.0 / 3.0 : f.shape;
 }
 
 std::string sixelFrame(const GraphicsScreen& g, const TextScreen& overlay, int columns, int rows,

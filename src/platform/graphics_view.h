@@ -81,14 +81,15 @@ struct ImageLayout {
 };
 ImageLayout imageLayout(int columns, int rows, const TerminalPixels& pixels, double shape);
 
-// The shape an image shows the view at: a figure's own at zoom 1 (its frame), the
-// screen's 4:3 otherwise.
+// The shape an image shows the view at: a figure's own (its frame's), the screen's 4:3
+// for any other picture.
 double imageShape(const GraphicsScreen& g);
 
 // What an image shows of the view as width x height palette indices (0-3; the Hercules
-// screen 0-1), row by row, each pixel the brightest colour it covers: the figure's frame
-// at zoom 1 where it has one, else the view's window; drawn from the detail wherever it
-// covers the part shown.
+// screen 0-1), row by row, each pixel the brightest colour it covers: of a figure, its
+// frame at zoom 1 and a half or a quarter of each of the frame's sides around the view's
+// centre when zoomed, so that each step doubles what the last showed; of any other
+// picture, the view's window. Drawn from the detail wherever it covers the part shown.
 std::vector<unsigned char> viewPixels(const GraphicsScreen& g, int width, int height);
 
 // The picture as a sixel image of width x height pixels (DCS ... ST), the screen's

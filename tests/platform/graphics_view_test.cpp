@@ -424,10 +424,18 @@ TEST(ImageView, AFigureAtZoomOneIsItsFrameDrawnFromItsDrawing) {
     std::vector<GraphicsCell> cells = brailleCells(g, 80, 24);
     EXPECT_NE(cells[static_cast<std::size_t>(7 * 80 + 26)].text, " ");  // points (104-107, 56-63)
 
-    // Zoomed, the image shows the view's window at the screen's 4:3 again.
+    // Zoomed, the image shows half of each of the frame's sides around the centre, kept
+    // inside the frame, at the frame's shape: the line at 4 pixels a point.
     view.zoom = 2;
-    view.centreX = 120;
+    view.centreX = 130;  // the right half: points 120-139
     view.centreY = 60;
     g.setView(view);
-    EXPECT_DOUBLE_EQ(imageShape(g), 4.0 / 3.0);
+    EXPECT_DOUBLE_EQ(imageShape(g), 2.0);
+    px = viewPixels(g, 80, 40);
+    for (int x : {0, 1, 2, 3}) EXPECT_EQ(px[static_cast<std::size_t>(20 * 80 + x)], 3) << x;  // point 120
+    EXPECT_EQ(px[static_cast<std::size_t>(20 * 80 + 4)], 0);
+    // The picture's own zoom, whatever the frame: the whole screen keeps 4:3.
+    GraphicsScreen plain = cgaScreen();
+    plain.setView(PictureView{2, 160, 100, nullptr, {}});
+    EXPECT_DOUBLE_EQ(imageShape(plain), 4.0 / 3.0);
 }
