@@ -174,10 +174,20 @@ for _ in 1 2 3 4; do
       seen="$seen|$q"
     fi
   done
+  # The verdict, then the next question or the end: never a fixed wait (a loaded machine
+  # may take longer, and a key typed before the verdict shows is not the one it waits for).
   e2e_keys a
-  sleep 0.3
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until e2e_screen | grep -qE "Correct Answer is|You are Correct"; do
+    ((SECONDS <= deadline)) || e2e_fail "no verdict in the test"
+    sleep 0.1
+  done
   e2e_keys Enter
-  sleep 0.5
+  until ! e2e_screen | grep -qE "Correct Answer is|You are Correct" &&
+    e2e_screen | grep -qE "Enter Your Answer|Exit Options for The Praxo"; do
+    ((SECONDS <= deadline)) || e2e_fail "no next question after the verdict"
+    sleep 0.1
+  done
 done
 e2e_wait_for "Exit Options for The Praxo"
 e2e_screen | grep -qF "Resume Session" && e2e_fail "a finished test offers Resume Session"
