@@ -77,7 +77,9 @@ wait_screen() {
     fi
     mv "$work/$name.new.xwd" "$work/$name.xwd"
   done
-  fail "$terminal: no $name screen ($want) within ${TIMEOUT}s (last seen: ${seen:-changing})"
+  echo "FAIL: $terminal: no $name screen ($want) within ${TIMEOUT}s (last seen: ${seen:-changing})" >&2
+  keep_shots
+  exit 4
 }
 
 keep_shots() {
@@ -159,15 +161,25 @@ check_terminal() {
 }
 
 # Each terminal in a subshell: a failure ends its check, then the next terminal is checked.
+# check NAME COMMAND...: check_terminal in a subshell of its own (a failure ends it, then
+# the next terminal is checked), started a second time when no window came (xterm, run as
+# root, now and then ends at once with an X toolkit error it does not spell out) or a
+# screen did not come in time (a loaded machine). 0 passed, 3 no window, else failed.
+check() {
+  local attempt status
+  for attempt in 1 2; do
+    status=0
+    [[ -z "${KITTY_SOCKET:-}" ]] || rm -f -- "$KITTY_SOCKET"
+    (trap stop_terminal EXIT; check_terminal "$@") || status=$?
+    ((status == 3 || status == 4)) || break
+    ((attempt == 2)) || echo "note: $1 started again"
+  done
+  return "$status"
+}
+
 failed=0
-# xterm now and then ends at once with an X toolkit error that it does not spell out when
-# run as root: a second start then shows the window.
-for attempt in 1 2; do
-  status=0
-  (trap stop_terminal EXIT; check_terminal xterm xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25 \
-    -title praxo-xterm -e) || status=$?
-  ((status == 3)) || break
-done
+status=0
+check xterm xterm -ti vt340 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25 -title praxo-xterm -e || status=$?
 case $status in
   0) ;;
   3) echo "FAIL: xterm shows no window" >&2; failed=1 ;;
@@ -177,10 +189,10 @@ if command -v kitty >/dev/null; then
   # No user configuration, the first window 80 x 25 cells, a cursor that keeps still between
   # screenshots; software rendering where no GPU is.
   status=0
-  (trap stop_terminal EXIT; KITTY_SOCKET="$work/kitty.sock" LIBGL_ALWAYS_SOFTWARE=1 check_terminal kitty kitty \
+  KITTY_SOCKET="$work/kitty.sock" LIBGL_ALWAYS_SOFTWARE=1 check kitty kitty \
     --config NONE --title praxo-kitty -o allow_remote_control=yes --listen-on "unix:$work/kitty.sock" \
     -o initial_window_width=80c -o initial_window_height=25c -o font_size=12 \
-    -o remember_window_size=no -o cursor_blink_interval=0) || status=$?
+    -o remember_window_size=no -o cursor_blink_interval=0 || status=$?
   ((status == 0 || status == 3)) || failed=1
 else
   echo "note: kitty is not installed, only xterm checked"
