@@ -48,18 +48,19 @@ bool confirmReplace(Program& p, const std::string& name) {
 // another process has it open: false, and `refusal` names that process.
 bool lockSession(Program& p, const std::string& fileName, std::string& refusal) {
     // Names are matched without regard to case, so the lock is too.
-    std::string upper = fileName;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string lock = caseFreeLockFileName(fileName);
     int holder = 0;
     bool taken = true;
     runStep(p, SITE_OTHER, [&] {
         p.session.sessionLock =
-            FileLock::tryAcquire(p.platform.currentDirectory, lockFileName(upper), FileLock::Mode::EXCLUSIVE, &holder);
+            FileLock::tryAcquire(p.platform.currentDirectory, lock, FileLock::Mode::EXCLUSIVE, &holder);
         taken = p.session.sessionLock.has_value();
     });
     p.failureSite = SITE_OTHER;
     if (taken) return true;
-    const std::string base = upper.substr(0, upper.rfind('.'));
+    // The session's name as the lock spells it: "HAM.SCT.lck" names HAM.
+    const std::string object = lock.substr(0, lock.size() - std::string_view(".lck").size());
+    const std::string base = object.substr(0, object.rfind('.'));
     refusal = base + (holder > 0 ? " is open in process " + std::to_string(holder) : " is open elsewhere");
     return false;
 }

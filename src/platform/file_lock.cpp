@@ -54,6 +54,13 @@ void writeHolder(int fd) {
 
 std::string lockFileName(std::string_view objectName) { return std::string(objectName) + ".lck"; }
 
+std::string caseFreeLockFileName(std::string_view objectName) {
+    std::string upper(objectName);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return lockFileName(upper);
+}
+
 std::optional<FileLock> FileLock::tryAcquire(const std::filesystem::path& dir, std::string_view name, Mode mode,
                                              int* holderPid) {
     if (!isPlainFileName(name)) throw Failure{FAIL_BAD_FILE_NAME};

@@ -42,5 +42,8 @@ private:
 
 // The name of the lock file of a working-directory object: "NAME.SCT" gives "NAME.SCT.lck".
 std::string lockFileName(std::string_view objectName);
+// The same for an object whose name is matched without regard to case (sessions, pools):
+// the name upper-cased first, so that "ham.sct" and "HAM.SCT" share one lock.
+std::string caseFreeLockFileName(std::string_view objectName);
 
 }  // namespace praxo

@@ -592,12 +592,9 @@ int removeStaleTemporaries(const fs::path& dir, double nowUtc) {
     }
     int removed = 0;
     for (const auto& [temp, target] : stale) {
-        std::string upper = target;
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        const std::string stem = upper.substr(0, upper.rfind('.'));
+        const std::string stem = target.substr(0, target.rfind('.'));
         bool held = false;
-        for (const std::string& lock : {lockFileName(upper), lockFileName(stem + ".QDB")}) {
+        for (const std::string& lock : {caseFreeLockFileName(target), caseFreeLockFileName(stem + ".QDB")}) {
             struct stat st {};
             if (::lstat((dir / lock).c_str(), &st) != 0) continue;  // never made: nobody holds it
             try {

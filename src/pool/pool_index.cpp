@@ -30,12 +30,7 @@ std::int64_t streamSize(std::istream& in) {
 
 }  // namespace
 
-std::string poolLockName(std::string_view base) {
-    std::string upper(base);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return lockFileName(upper + ".QDB");
-}
+std::string poolLockName(std::string_view base) { return caseFreeLockFileName(std::string(base) + ".QDB"); }
 
 std::string poolJournalName(std::string_view base) {
     std::string lock = poolLockName(base);
