@@ -96,13 +96,7 @@ CommandWords readCommandWords(std::string_view tail, const std::function<std::ve
 
 std::vector<NamedPool> namedPools(const fs::path& dir) {
     std::vector<NamedPool> pools;
-    std::vector<std::string> files;
-    try {
-        files = poolFiles(dir);
-    } catch (const Failure&) {
-        return pools;
-    }
-    for (const std::string& file : files) {
+    for (const std::string& file : poolFiles(dir)) {
         const std::string base = nameBeforeFirstDot(file);
         pools.push_back({base, readPoolSummary(dir, base).className});
     }

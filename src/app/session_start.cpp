@@ -75,12 +75,7 @@ bool isSessionFile(const Program& p, const std::string& fileName) {
 // The pool's session files; a directory that cannot be searched has none to offer here
 // (the chooser itself reports it).
 std::vector<std::string> sessionFiles(const Program& p) {
-    std::vector<std::string> names;
-    try {
-        names = searchDirectory(p.platform.currentDirectory, sessionPattern(p));
-    } catch (const Failure&) {
-        return {};
-    }
+    std::vector<std::string> names = searchDirectory(p.platform.currentDirectory, sessionPattern(p));
     std::erase_if(names, [&](const std::string& name) { return !isSessionFile(p, name); });
     return names;
 }

@@ -43,7 +43,8 @@ std::optional<fs::path> findFile(const fs::path& dir, std::string_view name);
 // that is not a plain file name.
 fs::path resolveFile(const fs::path& dir, std::string_view name);
 
-// Names of the ordinary files in `dir` matching `pattern`, sorted case-insensitively.
+// Names of the ordinary files in `dir` matching `pattern`, sorted case-insensitively; none
+// where the directory cannot be read.
 std::vector<std::string> searchDirectory(const fs::path& dir, std::string_view pattern);
 
 // An open file as a stream. Reads, writes and seeks go straight to the descriptor, so

@@ -16,8 +16,8 @@ inline constexpr std::string_view POOL_PATTERN = "*.QDB";
 // chooser's answer, the name up to the first dot, leads back to it).
 bool isPoolFileName(const std::string& fileName);
 
-// The pools' question text files in `dir`, sorted without regard to case. Throws
-// Failure as searchDirectory does.
+// The pools' question text files in `dir`, sorted without regard to case; none where the
+// directory cannot be read.
 std::vector<std::string> poolFiles(const std::filesystem::path& dir);
 
 struct PoolSummary {
