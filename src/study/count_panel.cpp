@@ -7,10 +7,14 @@ namespace praxo {
 
 using namespace study_detail;
 
-void drawCountPanel(StudyLayer& p, std::string_view name, const std::vector<PanelCount>& counts) {
+void drawSidePanelBox(StudyLayer& p) {
     setColor(p, p.colors.window);
     printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
     for (int row = 3; row <= 22; ++row) printAtUtf8(p, row, 67, "║" + std::string(11, ' ') + "║");
+}
+
+void drawCountPanel(StudyLayer& p, std::string_view name, const std::vector<PanelCount>& counts) {
+    drawSidePanelBox(p);
     drawNamePanel(p, std::string(name.substr(0, 8)));
     int row = 4;
     for (const PanelCount& count : counts) {

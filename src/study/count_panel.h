@@ -14,6 +14,9 @@ struct PanelCount {
     long value = 0;
 };
 
+// The side panel's box, empty: columns 67 to 79, rows 2 to 22, in the Window pair.
+void drawSidePanelBox(StudyLayer& p);
+
 // Columns 67 to 79, rows 2 to 23, in the Window pair: the box, `name` in the name panel
 // (drawNamePanel), and each count's label with its value right-aligned below it
 // (Highlite), three rows apart from row 4; at most 6 counts.

@@ -12,6 +12,7 @@
 #include "learner/readiness.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "study/count_panel.h"
 #include "study/exam.h"
 #include "study/learner_link.h"
 #include "study/study.h"
@@ -51,13 +52,7 @@ void drawKeyLine(StudyLayer& p, const std::string& utf8Keys) {
 
 // The side panel's box with lines of text in it and "EXAM" in the name panel.
 void drawExamPanel(StudyLayer& p, const std::vector<std::string>& lines) {
-    setColor(p, p.colors.window);
-    printAtUtf8(p, 2, 67, "╔" + repeatText("═", 11) + "╗");
-    for (int row = 3; row <= 22; ++row) {
-        printAtUtf8(p, row, 67, "║");
-        printAt(p, row, 68, std::string(11, ' '));
-        printAtUtf8(p, row, 79, "║");
-    }
+    drawSidePanelBox(p);
     for (std::size_t i = 0; i < lines.size() && i < 20; ++i) printAt(p, 3 + static_cast<int>(i), 68, lines[i]);
     drawNamePanel(p, "EXAM");
 }
