@@ -42,6 +42,14 @@ e2e_init() {
   trap e2e_cleanup EXIT
 }
 
+# e2e_copy_pool SOURCE POOL DIR: the shipped pool POOL (its four files from SOURCE/data) in
+# DIR, which is made when missing.
+e2e_copy_pool() {
+  local data="$1/data" pool="$2" dir="$3"
+  mkdir -p "$dir"
+  cp "$data/$pool.qdb" "$data/$pool.qdx" "$data/$pool.edx" "$data/$pool.edb" "$dir"/
+}
+
 # The pane's screen as text, one line per row.
 e2e_screen() { e2e_tmux capture-pane -p -t e2e 2>/dev/null; }
 

@@ -13,8 +13,7 @@ e2e_init
 export TZ=UTC
 
 dir="$E2E_DIR/study"
-mkdir "$dir"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir"/
+e2e_copy_pool "$src" SAMPLE "$dir"
 hst="$dir/SAMPLE.hst"
 
 start() {

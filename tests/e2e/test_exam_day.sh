@@ -12,8 +12,7 @@ source "$here/lib.sh"
 e2e_init
 
 dir="$E2E_DIR/tech"
-mkdir "$dir"
-cp "$src"/data/TECH.qdb "$src"/data/TECH.qdx "$src"/data/TECH.edx "$src"/data/TECH.edb "$dir"/
+e2e_copy_pool "$src" TECH "$dir"
 
 # The program (switch G: the title notice) at its entry screen, then X.
 start_exam() {

@@ -12,8 +12,7 @@ source "$here/lib.sh"
 e2e_init
 
 dir="$E2E_DIR/study"
-mkdir "$dir"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir"/
+e2e_copy_pool "$src" SAMPLE "$dir"
 
 # progress [faketime offset]: `praxo --progress sample` with no standard input and its output
 # in a pipe; fails unless it exits 0 and writes plain text.

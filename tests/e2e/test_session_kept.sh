@@ -15,8 +15,7 @@ e2e_init
 # A directory with the sample pool (pool letter S); the figures are found on drive B:.
 new_dir() {
   local dir="$E2E_DIR/$1"
-  mkdir "$dir"
-  cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir"/
+  e2e_copy_pool "$src" SAMPLE "$dir"
   echo "$dir"
 }
 

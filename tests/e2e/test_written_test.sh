@@ -13,8 +13,7 @@ source "$here/lib.sh"
 e2e_init
 
 dir="$E2E_DIR/test"
-mkdir "$dir"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir"/
+e2e_copy_pool "$src" SAMPLE "$dir"
 # The figures and the title picture are found on drive B:, the program's data directory.
 
 e2e_start "$dir" bash -c '"$0"; echo "EXIT:$?"; exec sleep 600' "$praxo"
@@ -85,7 +84,7 @@ echo "ok: written test of the sample pool: LPT1.PRN, Score.hld, exam.SCS, LPT1.P
 # complete, and the reason is on standard error once the terminal is back.
 dir2="$E2E_DIR/nopdf"
 mkdir -p "$dir2/LPT1.PDF"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir2"/
+e2e_copy_pool "$src" SAMPLE "$dir2"
 e2e_start "$dir2" bash -c '"$0" g 2>err.txt; echo "EXIT:$?"; exec sleep 600' "$praxo"
 e2e_wait_for "Press any key to continue"
 e2e_keys x
@@ -108,7 +107,7 @@ echo "ok: a PDF that cannot be written leaves LPT1.PRN complete and says why on 
 dir4="$E2E_DIR/noprint"
 mkdir -p "$dir4/bin" "$dir4/empty"
 cp "$praxo" "$dir4/bin/praxo"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir4"/
+e2e_copy_pool "$src" SAMPLE "$dir4"
 e2e_start "$dir4" bash -c 'PATH="$1" "$0" g 2>err.txt; echo "EXIT:$?"; exec sleep 600' "$dir4/bin/praxo" "$dir4/empty"
 e2e_wait_for "Press any key to continue"
 e2e_keys x
@@ -132,7 +131,7 @@ echo "ok: without praxo-print LPT1.PRN stays complete and standard error says so
 # standard error holds its content on one line.
 dir3="$E2E_DIR/nohold"
 mkdir -p "$dir3/Score.hld"
-cp "$src"/data/SAMPLE.qdb "$src"/data/SAMPLE.qdx "$src"/data/SAMPLE.edx "$src"/data/SAMPLE.edb "$dir3"/
+e2e_copy_pool "$src" SAMPLE "$dir3"
 e2e_start "$dir3" bash -c '"$0" g 2>err.txt; echo "EXIT:$?"; exec sleep 600' "$praxo"
 e2e_tmux pipe-pane -o -t e2e "cat >> $(printf '%q' "$dir3/terminal.bytes")"
 e2e_wait_for "Press any key to continue"
